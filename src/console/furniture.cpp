@@ -1,0 +1,109 @@
+#include "console/furniture.h"
+
+#include <cmath>
+#include <string>
+
+namespace korvelin {
+
+namespace {
+
+constexpr char kTopLeft = '\xC9', kHorizontal = '\xCD', kTopRight = '\xBB', kVertical = '\xBA',
+               kBottomLeft = '\xC8', kBottomRight = '\xBC';
+
+std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+
+}  // namespace
+
+void drawScreenBox(Console& console, int top, int innerRows) {
+  console.clearScreen();
+  console.moveCursor(top, 1);
+  console.write(std::string(1, kTopLeft));
+  console.write(repeated(kHorizontal, 77));
+  console.writeLine(std::string(1, kTopRight));
+  for (int row = 0; row < innerRows; ++row) {
+    console.write(std::string(1, kVertical));
+    console.write(repeated(' ', 77));
+    console.writeLine(std::string(1, kVertical));
+  }
+  console.write(std::string(1, kBottomLeft));
+  console.write(repeated(kHorizontal, 77));
+  console.writeLine(std::string(1, kBottomRight));
+}
+
+void drawBox(Console& console, int top, int left, int bottom, int right) {
+  const int width = right - left - 1;
+  console.moveCursor(top, left, false);
+  console.write(std::string(1, kTopLeft));
+  console.write(repeated(kHorizontal, width));
+  console.write(std::string(1, kTopRight));
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    console.moveCursor(row, left, false);
+    console.write(std::string(1, kVertical));
+    console.write(repeated(' ', width));
+    console.write(std::string(1, kVertical));
+  }
+  console.moveCursor(bottom, left, false);
+  console.write(std::string(1, kBottomLeft));
+  console.write(repeated(kHorizontal, width));
+  console.write(std::string(1, kBottomRight));
+}
+
+void writeCentringSpaces(Console& console, std::string_view text) {
+  const double spaces = std::nearbyint((77.0 - static_cast<double>(text.size())) / 2.0);
+  for (int i = 0; i < static_cast<int>(spaces); ++i) console.write(" ");
+}
+
+void clearRows15To22(Console& console) {
+  for (int row = 15; row <= 22; ++row) {
+    console.moveCursor(row, 1);
+    console.writeLine(kSpaces79);
+  }
+}
+
+void clearRows22To23(Console& console) {
+  for (int row = 22; row <= 23; ++row) {
+    console.moveCursor(row, 1);
+    console.writeLine(kSpaces72);
+  }
+}
+
+void showRatingLegend(Console& console) {
+  console.moveCursor(15, 1);
+  console.writeLine(kSpaces79);
+  console.moveCursor(15, 20);
+  console.writeLine("E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE");
+}
+
+void showInvalidEntry(Console& console) {
+  // This message keeps its blinking colour until the pause is over.
+  console.moveCursor(23, 30);
+  console.setColor(26, 0);
+  console.writeLine("NOT A VALID ENTRY - TRY AGAIN!");
+  console.playTone(999, 4);
+  console.moveCursor(15, 18);
+  console.writeLine(std::string(kSpaces12) + std::string(kSpaces42));
+  console.pauseSeconds(1);
+  console.moveCursor(23, 30);
+  console.setColor(10, 0);
+  console.writeLine(kSpaces42);
+  console.moveCursor(22, 30);
+  console.writeLine(kSpaces42);
+}
+
+void showNotANumber(Console& console) {
+  console.moveCursor(23, 20);
+  console.setColor(25, 0);
+  console.writeLine("NOT VALID - MUST BE A NUMBER");
+  console.setColor(10, 0);
+  console.playTone(999, 4);
+  console.moveCursor(15, 18);
+  console.writeLine(std::string(kSpaces12) + std::string(kSpaces42));
+  console.pauseSeconds(1);
+  console.moveCursor(23, 20);
+  console.setColor(10, 0);
+  console.writeLine(kSpaces42);
+  console.moveCursor(22, 20);
+  console.writeLine(kSpaces42);
+}
+
+}  // namespace korvelin
