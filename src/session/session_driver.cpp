@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "editor/comment_sections.h"
 #include "session/appraisal.h"
 #include "session/error_policy.h"
 
@@ -22,6 +23,8 @@ bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
   (void)appraisal;
   (void)console;
+  // After the summary is confirmed: the two comment sections and their listing.
+  collectComments(console, appraisal);
   return false;
 }
 

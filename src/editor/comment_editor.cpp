@@ -1,0 +1,323 @@
+#include "editor/comment_editor.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace korvelin {
+
+namespace {
+
+// Where the text sits inside the frame: a margin column on each side.
+struct Geometry {
+  int firstRow;
+  int firstColumn;
+  int width;
+  int lineCount;
+};
+
+Geometry geometryOf(EditorFrame frame) {
+  const int firstRow = frame.top + 1;
+  const int lastRow = frame.bottom - 1;
+  const int firstColumn = frame.left + 2;
+  const int lastColumn = frame.right - 2;
+  const Geometry geometry{firstRow, firstColumn, lastColumn - firstColumn + 1,
+                          lastRow - firstRow + 1};
+  // The cursor may stand one column past the text, so that column must
+  // still be on screen; the buffer has slots 1-24 for lines.
+  if (geometry.width < 1 || geometry.lineCount < 1 || geometry.lineCount >= kLineSlots ||
+      firstRow < 1 || lastRow > kTextAreaLastRow || firstColumn < 1 ||
+      lastColumn + 1 > kScreenColumns) {
+    throw std::invalid_argument("edit: the frame leaves no room for text");
+  }
+  return geometry;
+}
+
+constexpr int kInsertCursorStart = 6;     // a thin cursor: scan lines 6-7
+constexpr int kOverwriteCursorStart = 1;  // a tall block: scan lines 1-7
+constexpr int kCursorStop = 7;
+constexpr int kNoActionTone = 999;
+
+std::size_t at(int position) { return static_cast<std::size_t>(position); }
+
+struct Editor {
+  Console& console;
+  LineBuffer& buffer;
+  Geometry geometry;
+  TextCursor cursor{};
+  bool insertMode = true;
+  // Ctrl-Q was pressed and no printable key has followed yet.
+  bool ctrlQPending = false;
+  bool done = false;
+
+  std::string& line(int n) { return buffer.lines[at(n)]; }
+  std::string& currentLine() { return line(cursor.line); }
+  int width() const { return geometry.width; }
+  int lineCount() const { return geometry.lineCount; }
+  std::string blankLine() const { return std::string(at(geometry.width), ' '); }
+};
+
+void drawLine(Editor& editor, int n) {
+  editor.console.moveCursor(editor.geometry.firstRow + n - 1, editor.geometry.firstColumn, false);
+  editor.console.write(editor.line(n));
+}
+
+void drawLines(Editor& editor, int from, int to) {
+  for (int n = from; n <= to; ++n) drawLine(editor, n);
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The last line holding any non-space character, or 0.
+int lastTextLine(Editor& editor) {
+  for (int n = editor.lineCount(); n >= 1; --n) {
+    if (!isBlank(editor.line(n))) return n;
+  }
+  return 0;
+}
+
+// Column `column` of the current line is a space; the position past the end
+// of the line is not.
+bool spaceAt(Editor& editor, int column) {
+  return column <= editor.width() && editor.currentLine()[at(column - 1)] == ' ';
+}
+
+// Joins the current line to the previous one: a space typed just past the
+// previous line's end re-wraps from there, then the space and the character
+// before it are taken out again, leaving one space at the join.
+void joinWithPreviousLine(Editor& editor) {
+  TextCursor join{editor.cursor.line - 1, editor.width() + 1};
+  insertWithReflow(editor.buffer, ' ', join, editor.width(), editor.lineCount());
+  // The space lands on the previous line or the one below it, never past
+  // the last line, because the text after it fitted before the join.
+  std::string& joined = editor.line(join.line);
+  joined.erase(join.column > 2 ? at(join.column - 3) : 0, 2);
+  joined.resize(at(editor.width()), ' ');
+  editor.cursor = {join.line, join.column - 1};
+  drawLines(editor, 1, editor.lineCount());
+}
+
+void backspace(Editor& editor) {
+  TextCursor& cursor = editor.cursor;
+  if (cursor.column > 1) {
+    std::string& text = editor.currentLine();
+    text.erase(at(cursor.column - 2), 1);
+    text.push_back(' ');
+    --cursor.column;
+  } else if (cursor.line > 1) {
+    joinWithPreviousLine(editor);
+  } else {
+    // The top-left corner: the help line promises a reformat here.
+    reformatAll(editor.buffer, editor.width(), editor.lineCount());
+    drawLines(editor, 1, editor.lineCount());
+  }
+}
+
+void deleteAtCursor(Editor& editor) {
+  if (editor.cursor.column > editor.width()) return;
+  std::string& text = editor.currentLine();
+  text.erase(at(editor.cursor.column - 1), 1);
+  text.push_back(' ');
+}
+
+void endOfLine(Editor& editor) {
+  const auto last = editor.currentLine().find_last_not_of(' ');
+  editor.cursor.column = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+}
+
+// Opens a line below the cursor, carrying the text from the cursor on into
+// it. Refused when no line is free at the bottom to push down into.
+void splitAtCursor(Editor& editor) {
+  const int n = editor.cursor.line;
+  if (n == editor.lineCount() || !isBlank(editor.line(editor.lineCount()))) {
+    editor.console.beep();
+    return;
+  }
+  for (int g = editor.lineCount(); g > n + 1; --g) editor.line(g) = editor.line(g - 1);
+  const std::string copy = editor.line(n);
+  const std::size_t from = at(editor.cursor.column - 1);
+  std::string& current = editor.line(n);
+  if (from < current.size()) current.replace(from, std::string::npos, current.size() - from, ' ');
+  std::string carried = copy.substr(std::min(from, copy.size()));
+  carried.resize(at(editor.width()), ' ');
+  editor.line(n + 1) = std::move(carried);
+  editor.cursor = {n + 1, 1};
+  drawLines(editor, n, editor.lineCount());
+}
+
+void deleteLine(Editor& editor) {
+  const int n = editor.cursor.line;
+  if (n < editor.lineCount()) {
+    for (int g = n; g < editor.lineCount(); ++g) editor.line(g) = editor.line(g + 1);
+    editor.line(editor.lineCount()) = editor.blankLine();
+    drawLines(editor, n, editor.lineCount());
+  }
+  editor.cursor.column = 1;
+}
+
+// To the first character of the next word on the line, or the last column.
+void nextWord(Editor& editor) {
+  int& column = editor.cursor.column;
+  if (column > editor.width()) return;  // past the end there is no next word
+  while (!spaceAt(editor, column) && column != editor.width()) ++column;
+  while (spaceAt(editor, column) && column != editor.width()) ++column;
+}
+
+// To the first character of the previous word on the line (from inside a
+// word too), or column 1.
+void previousWord(Editor& editor) {
+  int& column = editor.cursor.column;
+  while (!spaceAt(editor, column) && column != 1) --column;
+  while (spaceAt(editor, column) && column != 1) --column;
+  while (!spaceAt(editor, column) && column != 1) --column;
+  if (column > 1) ++column;
+}
+
+// Ctrl-Q y: blanks from the y just typed to the end of its line.
+void deleteToLineEnd(Editor& editor) {
+  TextCursor& cursor = editor.cursor;
+  --cursor.column;
+  if (cursor.column == 0) {
+    cursor.column = editor.width();
+    --cursor.line;
+  }
+  std::string& text = editor.currentLine();
+  text.replace(at(cursor.column - 1), std::string::npos, text.size() - at(cursor.column - 1), ' ');
+}
+
+void typeCharacter(Editor& editor, char ch) {
+  TextCursor& cursor = editor.cursor;
+  bool placed = true;
+  if (editor.insertMode) {
+    insertWithReflow(editor.buffer, ch, cursor, editor.width(), editor.lineCount());
+    drawLines(editor, 1, editor.lineCount());
+  } else {
+    if (cursor.column > editor.width()) {
+      // A line has no column past its end: the character goes to the start
+      // of the next line, and on the last line there is nowhere to put it.
+      drawLine(editor, cursor.line);
+      if (cursor.line < editor.lineCount()) {
+        cursor = {cursor.line + 1, 1};
+      } else {
+        editor.console.beep();
+        placed = false;
+      }
+    }
+    if (placed) {
+      editor.currentLine()[at(cursor.column - 1)] = ch;
+      ++cursor.column;
+    }
+  }
+  if (cursor.line > editor.lineCount()) {
+    // The re-wrap pushed the character off the last line with the words
+    // around it; the cursor stays at the end of the last line.
+    cursor = {editor.lineCount(), editor.width()};
+  }
+  // Only the lowercase y completes Ctrl-Q y; a dropped y deletes nothing.
+  if (editor.ctrlQPending && ch == 'y' && placed) deleteToLineEnd(editor);
+  editor.ctrlQPending = false;
+}
+
+void actOn(Editor& editor, KeyCode key) {
+  TextCursor& cursor = editor.cursor;
+  switch (key) {
+    case keycode::Ins:
+      editor.insertMode = !editor.insertMode;
+      return;
+    case keycode::Backspace:
+      backspace(editor);
+      return;
+    case keycode::Del:
+      deleteAtCursor(editor);
+      return;
+    case keycode::Up:
+      if (cursor.line > 1) --cursor.line;
+      return;
+    case keycode::Down:
+      if (cursor.line < editor.lineCount()) ++cursor.line;
+      return;
+    case keycode::Left:
+      if (cursor.column > 1) --cursor.column;
+      return;
+    case keycode::Right:
+      // Right never reaches the position past the end; End and typing do.
+      if (cursor.column < editor.width()) ++cursor.column;
+      return;
+    case keycode::Home:
+      cursor.column = 1;
+      return;
+    case keycode::End:
+      endOfLine(editor);
+      return;
+    case keycode::CtrlRight:
+      nextWord(editor);
+      return;
+    case keycode::CtrlLeft:
+      previousWord(editor);
+      return;
+    case keycode::Enter:
+      splitAtCursor(editor);
+      return;
+    case keycode::CtrlY:
+      deleteLine(editor);
+      return;
+    case keycode::CtrlQ:
+      editor.ctrlQPending = true;
+      return;
+    case keycode::Esc:
+      editor.done = true;
+      return;
+    default:
+      break;
+  }
+  if (key >= 32 && key <= 255) {
+    typeCharacter(editor, static_cast<char>(key));
+  } else {
+    editor.console.playTone(kNoActionTone, 1);
+  }
+}
+
+}  // namespace
+
+CommentList& commentListFor(Appraisal& appraisal, CommentSection section) {
+  return section == CommentSection::Improvement ? appraisal.improvementComments
+                                                : appraisal.strengthComments;
+}
+
+KeyCode waitKey(Console& console) { return keyCodeOf(console.waitKey()); }
+
+void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
+          EditorFrame frame, LineBuffer& buffer) {
+  Editor editor{console, buffer, geometryOf(frame)};
+  const int savedRow = console.cursorRow();
+  const int savedColumn = console.cursorColumn();
+
+  std::string remaining(text);
+  for (int n = 1; n <= editor.lineCount(); ++n) {
+    std::string rest;
+    splitLine(remaining, rest, editor.width());
+    editor.line(n) = std::move(remaining);
+    remaining = std::move(rest);
+  }
+  drawLines(editor, 1, editor.lineCount());
+
+  while (!editor.done) {
+    drawLine(editor, editor.cursor.line);
+    console.moveCursor(editor.geometry.firstRow + editor.cursor.line - 1,
+                       editor.geometry.firstColumn + editor.cursor.column - 1, true,
+                       editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart,
+                       kCursorStop);
+    actOn(editor, waitKey(console));
+  }
+
+  console.moveCursor(savedRow, savedColumn, true);
+  CommentList& list = commentListFor(appraisal, section);
+  for (int n = 1; n <= editor.lineCount(); ++n) list.lines[at(n)] = editor.line(n);
+  // Counting only up to the cursor's line would drop text typed below it
+  // from the listing and the report.
+  list.count = static_cast<std::int16_t>(std::max(editor.cursor.line, lastTextLine(editor)));
+}
+
+}  // namespace korvelin

@@ -1,0 +1,42 @@
+#pragma once
+// The small full-screen editor in which the two comment sections are typed:
+// up to 15 lines of 69 characters inside a frame, word wrap in insert mode,
+// ended with Esc.
+
+#include <string_view>
+
+#include "console/console.h"
+#include "console/key.h"
+#include "editor/reflow.h"
+#include "session/appraisal.h"
+
+namespace korvelin {
+
+enum class CommentSection { Improvement = 1, Strengths = 2 };
+
+// The corners of the frame drawn around the editor, rows and columns from 1.
+// The text lies inside it with a blank margin column on each side.
+struct EditorFrame {
+  int top;
+  int left;
+  int bottom;
+  int right;
+};
+
+// The list of the appraisal that receives a section's lines.
+CommentList& commentListFor(Appraisal& appraisal, CommentSection section);
+
+// Lets the user edit `text` (word-wrapped into the lines of `buffer` first)
+// inside `frame` until Esc. Then slots 1-15 of the section's list hold the
+// 15 lines, each exactly 69 characters, and its count is the number of the
+// cursor's line or of the last line holding text, whichever is larger, so no
+// typed line is left out. The cursor goes back where it was when the call began,
+// visible. Draws in the colours the caller set. Throws std::invalid_argument
+// when the frame leaves no room for text.
+void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
+          EditorFrame frame, LineBuffer& buffer);
+
+// Waits (blocking) for the next key and returns its key code.
+KeyCode waitKey(Console& console);
+
+}  // namespace korvelin

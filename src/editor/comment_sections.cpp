@@ -1,0 +1,87 @@
+#include "editor/comment_sections.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "console/furniture.h"
+#include "editor/comment_editor.h"
+#include "editor/reflow.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr int kOrdinaryColour = 10;  // light green
+constexpr int kBrown = 6;
+constexpr int kLightBlue = 9;
+constexpr int kYellow = 14;
+constexpr EditorFrame kCommentFrame{4, 5, 20, 77};
+
+struct SectionScreen {
+  CommentSection section;
+  std::string_view heading;
+  std::string_view instruction;
+  // The strengths instruction keeps the heading's colour.
+  std::optional<int> instructionColour;
+};
+
+constexpr SectionScreen kImprovementScreen{
+    CommentSection::Improvement, "AREAS NEEDING IMPROVEMENT:",
+    "Enter comments. Be very specific, and where indicated, set objectives.", kBrown};
+constexpr SectionScreen kStrengthsScreen{
+    CommentSection::Strengths, "COMMENTS REGARDING STRENGTHS",
+    "Enter comments.  Elaborate on all favorable areas - try to be specific.", std::nullopt};
+
+void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
+                    const SectionScreen& screen) {
+  console.clearScreen();
+  console.setColor(kOrdinaryColour, 0);
+  console.moveCursor(1, 5);
+  console.writeLine(screen.heading);
+  console.moveCursor(3, 5);
+  if (screen.instructionColour) console.setColor(*screen.instructionColour, 0);
+  console.writeLine(screen.instruction);
+
+  console.setColor(kYellow, 0);
+  drawBox(console, kCommentFrame.top, kCommentFrame.left, kCommentFrame.bottom,
+          kCommentFrame.right);
+  console.setColor(kLightBlue, 0);
+  console.moveCursor(22, 5);
+  console.writeLine("Esc to end. Ctrl-Y to delete a line. Ctrl-QY to delete to end of line.");
+  console.moveCursor(23, 5);
+  console.writeLine("To reformat, move cursor to top left corner and press backspace.");
+
+  // Typed text shows in yellow; the editor sets no colour of its own.
+  console.setColor(kYellow, 0);
+  edit(console, appraisal, screen.section, "", kCommentFrame, buffer);
+  console.setColor(kOrdinaryColour, 0);
+}
+
+void listSection(Console& console, const CommentList& list) {
+  for (int n = 1; n <= list.count; ++n) console.writeLine(list.lines[static_cast<std::size_t>(n)]);
+}
+
+}  // namespace
+
+void collectComments(Console& console, Appraisal& appraisal) {
+  // Both sections share the working lines; each starts from an empty text.
+  LineBuffer buffer;
+  collectSection(console, appraisal, buffer, kImprovementScreen);
+  collectSection(console, appraisal, buffer, kStrengthsScreen);
+  showCommentListing(console, appraisal);
+}
+
+void showCommentListing(Console& console, const Appraisal& appraisal) {
+  console.clearScreen();
+  console.writeLine("Needs Improvement");
+  console.writeLine("");
+  listSection(console, appraisal.improvementComments);
+  console.writeLine("");
+  console.writeLine("Strengths");
+  console.writeLine("");
+  listSection(console, appraisal.strengthComments);
+  console.pauseSeconds(1);
+}
+
+}  // namespace korvelin
