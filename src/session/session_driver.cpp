@@ -2,8 +2,13 @@
 
 #include <exception>
 
+#include "files/configuration.h"
+#include "files/date_line.h"
 #include "session/appraisal.h"
+#include "session/completion_screen.h"
 #include "session/error_policy.h"
+#include "session/title_screen.h"
+#include "session/vital_statistics.h"
 
 namespace korvelin {
 
@@ -16,13 +21,28 @@ void startUp(Console& console) {
   console.setCursorVisible(false);
 }
 
+// The vital statistics are taken; a second to read it, or less on a key.
+void showAcceptance(Console& console) {
+  console.setColor(10, 0);
+  console.moveCursor(22, 10);
+  console.writeLine("Data has been accepted.");
+  console.pauseSeconds(1);
+}
+
 // One appraisal from the configuration to the completion screen; true when
 // the user reviews another person.
 bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
-  (void)appraisal;
-  (void)console;
-  return false;
+  loadConfiguration(console, appraisal);
+  formatDateLine(console, appraisal);
+  showTitleScreen(console);
+  enterVitalStatistics(console, appraisal);
+  correctVitalStatistics(console, appraisal);
+  showAcceptance(console);
+
+  // The area pass, summary, comments and output come here, in that order.
+
+  return askReviewAnother(console, appraisal);
 }
 
 // Ends the program after a failure: the screen is cleared and the reason
