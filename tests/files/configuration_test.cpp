@@ -1,6 +1,7 @@
 #include "files/configuration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -305,6 +306,17 @@ TEST_F(ConfigurationTest, AFileInTheWayThatCannotBeReplacedFailsAndLeavesNoTempo
     EXPECT_EQ(failure.error, std::errc::is_a_directory);
   }
   EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
+}
+
+// Something under the name that is no file (here a FIFO, whose opening
+// could wait forever for a writer) is set up like a missing file.
+TEST_F(ConfigurationTest, AFifoUnderTheNameIsReplacedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("KORVELIN.CFG", 0644), 0);
+  backend.type("1\rAcme\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(appraisal.companyName, "Acme");
+  EXPECT_TRUE(fs::is_regular_file("KORVELIN.CFG"));
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
 }
 
 // A company name that starts with Ctrl-Z writes a file whose reading ends
