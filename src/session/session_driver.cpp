@@ -3,8 +3,13 @@
 #include <exception>
 
 #include "editor/comment_sections.h"
+#include "files/configuration.h"
+#include "files/date_line.h"
 #include "session/appraisal.h"
+#include "session/completion_screen.h"
 #include "session/error_policy.h"
+#include "session/title_screen.h"
+#include "session/vital_statistics.h"
 
 namespace korvelin {
 
@@ -17,15 +22,28 @@ void startUp(Console& console) {
   console.setCursorVisible(false);
 }
 
+// The vital statistics are taken; a second to read it, or less on a key.
+void showAcceptance(Console& console) {
+  console.setColor(10, 0);
+  console.moveCursor(22, 10);
+  console.writeLine("Data has been accepted.");
+  console.pauseSeconds(1);
+}
+
 // One appraisal from the configuration to the completion screen; true when
 // the user reviews another person.
 bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
-  (void)appraisal;
-  (void)console;
-  // After the summary is confirmed: the two comment sections and their listing.
+  loadConfiguration(console, appraisal);
+  formatDateLine(console, appraisal);
+  showTitleScreen(console);
+  enterVitalStatistics(console, appraisal);
+  correctVitalStatistics(console, appraisal);
+  showAcceptance(console);
+  // The area pass and the summary come here.
   collectComments(console, appraisal);
-  return false;
+  // The output choice comes here.
+  return askReviewAnother(console, appraisal);
 }
 
 // Ends the program after a failure: the screen is cleared and the reason

@@ -19,6 +19,8 @@ void ScriptedBackend::press(std::initializer_list<KeyText> keys, Arrival arrival
 void ScriptedBackend::present(const Screen& screen) {
   shown_ = screen;
   ++presentCount_;
+  screensShown_.push_back(screen);
+  if (presentHook_) presentHook_(screen);
 }
 
 void ScriptedBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) {

@@ -4,6 +4,7 @@
 // for the test to read.
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,11 @@ class ScriptedBackend : public Backend {
   // What the device was last told to show, and how often.
   const Screen& shown() const { return shown_; }
   int presentCount() const { return presentCount_; }
+  // Every screen shown, oldest first: what the user saw along the way.
+  const std::vector<Screen>& screensShown() const { return screensShown_; }
+  // Called with every screen as it is shown (after it is recorded), so a
+  // test can act at a given point of the program, as a user would.
+  void setPresentHook(std::function<void(const Screen&)> hook) { presentHook_ = std::move(hook); }
   const std::vector<ToneRecord>& tones() const { return tones_; }
   const std::vector<Millis>& bells() const { return bells_; }
 
@@ -66,6 +72,8 @@ class ScriptedBackend : public Backend {
   CalendarDate today_{2024, 3, 5};
   Screen shown_{};
   int presentCount_ = 0;
+  std::vector<Screen> screensShown_;
+  std::function<void(const Screen&)> presentHook_;
   std::vector<ToneRecord> tones_;
   std::vector<Millis> bells_;
 };

@@ -1,0 +1,39 @@
+#include "files/config_writer.h"
+
+namespace korvelin {
+
+namespace {
+constexpr std::string_view kLineEnd = "\r\n";
+}  // namespace
+
+std::string companyNameField(std::string_view companyName) {
+  const bool holdsComma = companyName.find(',') != std::string_view::npos;
+  const bool holdsQuote = companyName.find('"') != std::string_view::npos;
+  if (holdsComma && !holdsQuote) {
+    // Trailing spaces outside the quotes are skipped by the reader, so the
+    // name loses them as an unquoted name would, and the file still holds
+    // every character typed.
+    const std::size_t last = companyName.find_last_not_of(' ');
+    const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+    std::string field = "\"";
+    field += companyName.substr(0, kept);
+    field += '"';
+    field += companyName.substr(kept);
+    return field;
+  }
+  const std::size_t first = companyName.find_first_not_of(' ');
+  if (!holdsComma && first != std::string_view::npos && companyName[first] == '"') {
+    return "\t" + std::string(companyName);
+  }
+  return std::string(companyName);
+}
+
+std::string configurationFileText(std::string_view printerType, std::string_view companyName) {
+  std::string text(printerType);
+  text += kLineEnd;
+  text += companyNameField(companyName);
+  text += kLineEnd;
+  return text;
+}
+
+}  // namespace korvelin

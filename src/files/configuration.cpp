@@ -1,0 +1,86 @@
+#include "files/configuration.h"
+
+#include "console/line_entry.h"
+#include "files/configuration_file.h"
+#include "session/error_policy.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::string_view kBar35 = "                                   ";
+
+// Told where the cursor stands: on the start-up screen, from row 1.
+void showMissingConfiguration(Console& console) {
+  console.writeLine("The KORVELIN.CFG file does not exist, and we must determine the type");
+  console.writeLine("of printer you will be using with this application.  We will also ask");
+  console.writeLine("you for your company's name.");
+  console.pauseSeconds(2);
+}
+
+// The printer question until its answer is 1 or 2.
+std::string askPrinterType(Console& console) {
+  for (;;) {
+    console.clearScreen();
+    console.setColor(10, 0);
+    console.moveCursor(3, 10);
+    console.writeLine("Please indicate the type of printer you are using.");
+    console.moveCursor(5, 15);
+    console.writeLine("(1) Epson type of printer.");
+    console.moveCursor(7, 15);
+    console.writeLine("(2) IBM Pro Printer type of printer.");
+    console.moveCursor(9, 15);
+    console.writeLine("Please choose 1 or 2");
+    console.setColor(15, 12);
+    console.moveCursor(9, 37);
+    console.writeLine(" ");
+    console.moveCursor(9, 37, true);
+    const double choice = numericValue(enterLine(console));
+    if (choice == 1) return "EPSON";
+    if (choice == 2) return "IBM";
+  }
+}
+
+std::string askCompanyName(Console& console) {
+  console.setColor(10, 0);
+  console.moveCursor(13, 10);
+  console.writeLine("Please enter your company name - this will be printed on the appraisal.");
+  console.moveCursor(15, 10);
+  console.writeLine("COMPANY: ");
+  console.setColor(15, 12);
+  console.moveCursor(15, 20);
+  console.writeLine(kBar35);
+  console.moveCursor(15, 20);
+  std::string name = enterLine(console);
+  // The name stays on screen in the ordinary colours, the red bar gone.
+  console.setColor(10, 0);
+  console.moveCursor(15, 20);
+  console.writeLine(kBar35);
+  console.moveCursor(15, 20);
+  console.writeLine(name);
+  return name;
+}
+
+}  // namespace
+
+void askPrinterAndCompany(Console& console, Appraisal& appraisal) {
+  appraisal.printerType = askPrinterType(console);
+  appraisal.companyName = askCompanyName(console);
+  saveConfiguration(appraisal.printerType, appraisal.companyName);
+  console.clearScreen();
+}
+
+void loadConfiguration(Console& console, Appraisal& appraisal) {
+  ConfigurationRead read = readConfigurationFile();
+  if (!read.fields) {
+    showMissingConfiguration(console);
+    askPrinterAndCompany(console, appraisal);
+    read = readConfigurationFile();
+    // Asking again could not mend a file the program cannot read back.
+    if (!read.fields) throw FileFailure(ErrorPolicy::Configuration, read.fileName, read.error);
+  }
+  appraisal.printerType = std::move(read.fields->printerType);
+  appraisal.companyName = std::move(read.fields->companyName);
+}
+
+}  // namespace korvelin

@@ -1,0 +1,105 @@
+#include "session/vital_statistics.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/furniture.h"
+#include "console/line_entry.h"
+
+namespace korvelin {
+
+namespace {
+
+inline constexpr std::array<std::string_view, 8> kCaptions{{
+    "(1) Employee Name:",
+    "(2) Title",
+    "(3) Date Hired:",
+    "(4) Soc. Security No.:",
+    "(5) Department:",
+    "(6) Manager:",
+    "(7) Reviewer:",
+    "(8) Reviewer's Title:",
+}};
+
+constexpr int kCaptionColumn = 8;
+constexpr int kBarColumn = 40;
+constexpr std::string_view kBar35 = "                                   ";
+
+constexpr int fieldRow(int k) { return 2 * k + 2; }
+
+// Draws field k's bar and reads its text in white on red. The bar only marks
+// the place: the text may run past it.
+void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor) {
+  console.setColor(15, 12);
+  console.moveCursor(fieldRow(k), kBarColumn);
+  console.writeLine(kBar35);
+  if (showCursor) {
+    console.moveCursor(fieldRow(k), kBarColumn, true);
+  } else {
+    console.moveCursor(fieldRow(k), kBarColumn);
+  }
+  vitalStatistic(appraisal, k) = enterLine(console);
+  console.setColor(10, 0);
+}
+
+// "1" to "8" exactly: the field number; anything else none.
+int fieldNumberOf(const std::string& answer) {
+  if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '8') return answer[0] - '0';
+  return 0;
+}
+
+void selectAndRetypeField(Console& console, Appraisal& appraisal) {
+  console.moveCursor(23, 5);
+  console.writeLine("Which field");
+  console.moveCursor(23, 45);
+  const std::string answer = enterLine(console);
+  clearRows22To23(console);
+  const int k = fieldNumberOf(answer);
+  if (k == 0) {
+    console.beep();
+    clearRows22To23(console);
+    return;
+  }
+  retypeField(console, appraisal, k, false);
+  clearRows22To23(console);
+}
+
+}  // namespace
+
+void enterVitalStatistics(Console& console, Appraisal& appraisal) {
+  console.clearScreen();
+  drawScreenBox(console, 1, 18);
+  const std::string heading =
+      appraisal.companyName + " - Vital Statistics - " + appraisal.dateLine;
+  console.moveCursor(2, 2);
+  writeCentringSpaces(console, heading);
+  console.writeLine(heading);
+  for (int k = 1; k <= 8; ++k) {
+    console.setColor(10, 0);
+    console.moveCursor(fieldRow(k), kCaptionColumn);
+    console.writeLine(kCaptions[static_cast<std::size_t>(k - 1)]);
+    retypeField(console, appraisal, k, k == 1);
+  }
+}
+
+void correctVitalStatistics(Console& console, Appraisal& appraisal) {
+  for (;;) {
+    clearRows22To23(console);
+    console.moveCursor(22, 5);
+    console.writeLine("Do you need to change a field? (Y/N)");
+    console.moveCursor(22, 45);
+    const std::string answer = enterLine(console);
+    // Only the last character counts: "ny" changes a field, "no" asks again.
+    if (answer.empty()) continue;
+    const char last = answer.back();
+    if (last == 'Y' || last == 'y') {
+      selectAndRetypeField(console, appraisal);
+    } else if (last == 'N' || last == 'n') {
+      clearRows22To23(console);
+      return;
+    }
+  }
+}
+
+}  // namespace korvelin

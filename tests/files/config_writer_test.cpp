@@ -1,0 +1,63 @@
+#include "files/config_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "files/config_reader.h"
+
+namespace korvelin {
+namespace {
+
+struct WriteCase {
+  const char* name;
+  const char* typed;
+  const char* written;   // the bytes of line 2 without its CR LF
+  const char* readBack;  // what the next start reads from the file
+};
+
+// Every name must come back as typed, less the leading spaces and tabs and
+// the trailing spaces that the reader always drops; where no field can
+// carry a name whole, the table says what comes back instead.
+TEST(ConfigWriter, CompanyNamesReadBackAsTyped) {
+  const WriteCase cases[] = {
+      {"plain name, written as typed", "Acme Tools", "Acme Tools", "Acme Tools"},
+      {"empty name", "", "", ""},
+      {"leading spaces kept in the file, lost on reading", "  Acme", "  Acme", "Acme"},
+      {"trailing spaces kept in the file, lost on reading", "Acme  ", "Acme  ", "Acme"},
+      {"a comma: quoted so it reads whole", "Baker, Lane & Co.", "\"Baker, Lane & Co.\"",
+       "Baker, Lane & Co."},
+      {"a comma and trailing spaces: spaces outside the quotes", "Baker, Lane  ",
+       "\"Baker, Lane\"  ", "Baker, Lane"},
+      {"a comma and leading spaces", "  Baker, Lane", "\"  Baker, Lane\"", "Baker, Lane"},
+      {"only a comma", ",", "\",\"", ","},
+      {"a double quote inside, no comma: as typed", "The \"Best\" Shop", "The \"Best\" Shop",
+       "The \"Best\" Shop"},
+      {"a leading double quote: a tab keeps it from opening a quoted field",
+       "\"Best\" Tools", "\t\"Best\" Tools", "\"Best\" Tools"},
+      {"a name in double quotes keeps them", "\"Acme\"", "\t\"Acme\"", "\"Acme\""},
+      {"a leading double quote that never closes", "\"Acme", "\t\"Acme", "\"Acme"},
+      {"spaces then a double quote", "  \"Acme\"", "\t  \"Acme\"", "\"Acme\""},
+      // No field can hold both a comma and a double quote; as typed, a name the
+      // user quoted himself keeps its comma and loses the quotes.
+      {"quoted by the user, with a comma", "\"Baker, Lane\"", "\"Baker, Lane\"",
+       "Baker, Lane"},
+      {"a comma and a double quote inside: cut at the comma", "Baker \"B\", Lane",
+       "Baker \"B\", Lane", "Baker \"B\""},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = configurationFileText("EPSON", c.typed);
+    EXPECT_EQ(file, std::string("EPSON\r\n") + c.written + "\r\n");
+    const std::optional<ConfigurationFields> fields = readConfigurationFields(file);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->printerType, "EPSON");
+    EXPECT_EQ(fields->companyName, c.readBack);
+  }
+}
+
+TEST(ConfigWriter, PrinterTypesByteForByte) {
+  EXPECT_EQ(configurationFileText("EPSON", "Acme Tools"), "EPSON\r\nAcme Tools\r\n");
+  EXPECT_EQ(configurationFileText("IBM", "Acme Tools"), "IBM\r\nAcme Tools\r\n");
+}
+
+}  // namespace
+}  // namespace korvelin

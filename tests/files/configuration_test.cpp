@@ -1,0 +1,339 @@
+#include "files/configuration.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/configuration_file.h"
+#include "session/error_policy.h"
+#include "support/scripted_backend.h"
+#include "support/temp_working_directory.h"
+
+namespace korvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Arrival;
+using testing::directoryListing;
+using testing::dump;
+using testing::fileBytes;
+using testing::rowText;
+using testing::ScriptedBackend;
+using testing::TempWorkingDirectory;
+using testing::writeFileBytes;
+
+// The first screen the user was shown with `text` at (row, column).
+const Screen* firstShownWith(const ScriptedBackend& backend, int row, int column,
+                             std::string_view text) {
+  for (const Screen& screen : backend.screensShown()) {
+    if (rowText(screen, row, column, static_cast<int>(text.size())) == text) return &screen;
+  }
+  return nullptr;
+}
+
+bool isRed(const Cell& cell) { return cell.foreground == 15 && cell.background == 12; }
+bool isGreen(const Cell& cell) { return cell.foreground == 10 && cell.background == 0; }
+
+struct ConfigurationTest : ::testing::Test {
+  TempWorkingDirectory directory;
+  ScriptedBackend backend;
+  Console console{backend};
+  Appraisal appraisal;
+
+  // The screen as the program leaves it at start-up.
+  ConfigurationTest() {
+    console.clearScreen();
+    console.setColor(10, 0);
+    console.setCursorVisible(false);
+  }
+};
+
+TEST_F(ConfigurationTest, FirstUseAsksWritesTheFileAndReadsItBack) {
+  backend.type("1\r");
+  backend.type("Acme Tools\r");
+  const Millis start = backend.now();
+  loadConfiguration(console, appraisal);
+
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
+  EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
+  EXPECT_EQ(appraisal.printerType, "EPSON");
+  EXPECT_EQ(appraisal.companyName, "Acme Tools");
+  EXPECT_TRUE(backend.scriptDone());
+
+  // The three lines from row 1 of the start-up screen, shown for two seconds.
+  const Screen& missing = backend.screensShown().at(0);
+  const std::string missingLines[] = {
+      "The KORVELIN.CFG file does not exist, and we must determine the type",
+      "of printer you will be using with this application.  We will also ask",
+      "you for your company's name.",
+  };
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const std::string& line = missingLines[row - 1];
+    EXPECT_EQ(rowText(missing, row), line + std::string(80 - line.size(), ' '));
+  }
+  EXPECT_TRUE(isGreen(missing.at(1, 1)));
+  EXPECT_GE(backend.now() - start, ticksToMillis(36));
+
+  const Screen* printer = firstShownWith(backend, 9, 15, "Please choose 1 or 2");
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(rowText(*printer, 3, 10, 50), "Please indicate the type of printer you are using.");
+  EXPECT_EQ(rowText(*printer, 5, 15, 26), "(1) Epson type of printer.");
+  EXPECT_EQ(rowText(*printer, 7, 15, 36), "(2) IBM Pro Printer type of printer.");
+  EXPECT_TRUE(isGreen(printer->at(9, 15)));
+  EXPECT_TRUE(isRed(printer->at(9, 37))) << "the one-cell bar";
+  EXPECT_FALSE(isRed(printer->at(9, 38)));
+  EXPECT_EQ(printer->cursor.row, 9);
+  EXPECT_EQ(printer->cursor.column, 37);
+  EXPECT_TRUE(printer->cursor.visible);
+
+  const Screen* company = firstShownWith(backend, 15, 10, "COMPANY: ");
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(rowText(*company, 13, 10, 71),
+            "Please enter your company name - this will be printed on the appraisal.");
+  for (int column = 20; column <= 54; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_TRUE(isRed(company->at(15, column)));
+  }
+  EXPECT_FALSE(isRed(company->at(15, 55)));
+  EXPECT_EQ(company->cursor.column, 20);
+
+  // The name as typed, white on red, just before Enter.
+  const Screen* typed = firstShownWith(backend, 15, 20, "Acme Tools");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_TRUE(isRed(typed->at(15, 20)));
+
+  // The set-up ends on a cleared screen; the cursor stays shown.
+  EXPECT_EQ(rowText(console.screen(), 15), std::string(80, ' '));
+  EXPECT_TRUE(console.screen().cursor.visible);
+}
+
+TEST_F(ConfigurationTest, PrinterAnswersByTheirNumberAndAskedAgainUntilOneOrTwo) {
+  struct Case {
+    std::vector<const char*> answers;
+    const char* printerType;
+    int questionsShown;
+  };
+  const Case cases[] = {
+      {{"1"}, "EPSON", 1},        {{"2"}, "IBM", 1},
+      {{"1.0"}, "EPSON", 1},      {{" 1"}, "EPSON", 1},
+      {{"1st"}, "EPSON", 1},      {{"3", "2"}, "IBM", 2},
+      {{"0", "", "x", "1"}, "EPSON", 4}, {{"2.5", "12", "-1", "2"}, "IBM", 4},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const char* answer : c.answers) trace += std::string("[") + answer + "]";
+    SCOPED_TRACE(trace);
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    for (const char* answer : c.answers) keys.type(std::string(answer) + "\r");
+    keys.type("Acme\r");
+    loadConfiguration(screen, record);
+    EXPECT_EQ(record.printerType, c.printerType);
+    EXPECT_EQ(record.companyName, "Acme");
+    EXPECT_EQ(fileBytes("KORVELIN.CFG"), std::string(c.printerType) + "\r\nAcme\r\n");
+    EXPECT_TRUE(keys.scriptDone());
+    // Each time the question is asked, the first key of the answer is
+    // awaited on a freshly drawn question with an empty bar.
+    int questions = 0;
+    for (const Screen& shown : keys.screensShown()) {
+      if (rowText(shown, 9, 15, 20) == "Please choose 1 or 2" && shown.cursor.column == 37 &&
+          shown.at(9, 37).code == ' ') {
+        ++questions;
+      }
+    }
+    EXPECT_EQ(questions, c.questionsShown);
+  }
+}
+
+TEST_F(ConfigurationTest, AnswerTwoWritesIbm) {
+  backend.type("2\rAcme Tools\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "IBM\r\nAcme Tools\r\n");
+  EXPECT_EQ(appraisal.printerType, "IBM");
+}
+
+TEST_F(ConfigurationTest, ACompanyNameWithACommaIsWrittenQuotedAndReadWhole) {
+  backend.type("1\rBaker, Lane & Co.\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\n\"Baker, Lane & Co.\"\r\n");
+  EXPECT_EQ(appraisal.companyName, "Baker, Lane & Co.");
+
+  // And every later start reads it whole too.
+  Appraisal later;
+  loadConfiguration(console, later);
+  EXPECT_EQ(later.companyName, "Baker, Lane & Co.");
+}
+
+TEST_F(ConfigurationTest, LeadingSpacesAreKeptInTheFileButNotInTheValue) {
+  backend.type("1\r  Acme\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\n  Acme\r\n");
+  EXPECT_EQ(appraisal.companyName, "Acme");
+}
+
+TEST_F(ConfigurationTest, AnExistingFileIsReadWithoutAnyQuestion) {
+  writeFileBytes("KORVELIN.CFG", "epson\r\nAcme Tools\r\nthird line\r\n");
+  const Millis start = backend.now();
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(appraisal.printerType, "epson");
+  EXPECT_EQ(appraisal.companyName, "Acme Tools");
+  EXPECT_EQ(backend.now(), start);
+  EXPECT_EQ(rowText(console.screen(), 1), std::string(80, ' '));
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "epson\r\nAcme Tools\r\nthird line\r\n");
+}
+
+TEST_F(ConfigurationTest, TheFileIsFoundWithoutRegardToLetterCaseExactNameFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* companyName;
+  };
+  const Case cases[] = {
+      {"lower case", {{"korvelin.cfg", "IBM\r\nLower\r\n"}}, "Lower"},
+      {"mixed case", {{"Korvelin.Cfg", "IBM\r\nMixed\r\n"}}, "Mixed"},
+      {"exact name wins",
+       {{"korvelin.cfg", "IBM\r\nLower\r\n"}, {"KORVELIN.CFG", "IBM\r\nExact\r\n"}},
+       "Exact"},
+      {"a longer name does not match", {{"KORVELIN.CFG.bak", "IBM\r\nBackup\r\n"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    for (const auto& [name, bytes] : c.files) writeFileBytes(name, bytes);
+    if (c.companyName == nullptr) {
+      keys.type("1\rNew\r");
+      loadConfiguration(screen, record);
+      EXPECT_EQ(record.companyName, "New") << "the set-up ran";
+    } else {
+      loadConfiguration(screen, record);
+      EXPECT_EQ(record.companyName, c.companyName);
+      EXPECT_EQ(record.printerType, "IBM");
+      EXPECT_TRUE(keys.screensShown().empty()) << "no set-up";
+    }
+  }
+}
+
+TEST_F(ConfigurationTest, AFileEndingBeforeItsSecondFieldIsTreatedAsMissing) {
+  writeFileBytes("KORVELIN.CFG", "IBM\r\n");
+  backend.type("1\rAcme\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
+  EXPECT_EQ(appraisal.printerType, "EPSON");
+}
+
+TEST_F(ConfigurationTest, AKeyDuringTheTwoSecondPauseEndsItAndAnswersThePrinterQuestion) {
+  backend.type("2", Arrival::DuringWait);
+  backend.type("\rAcme\r");
+  const Millis start = backend.now();
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(appraisal.printerType, "IBM");
+  EXPECT_LT(backend.now() - start, ticksToMillis(36));
+}
+
+TEST_F(ConfigurationTest, F2BeforeTheCompanyNameIsEnteredWritesNothing) {
+  for (const char* typedBeforeF2 : {"", "1\r", "1\rAcme"}) {
+    SCOPED_TRACE(std::string("typed before F2: ") + typedBeforeF2);
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    keys.type(typedBeforeF2);
+    keys.press(extendedKey(scan::F2));
+    EXPECT_THROW(loadConfiguration(screen, record), QuitRequested);
+    EXPECT_EQ(directoryListing("."), "");
+  }
+}
+
+// A directory the program may not write: the set-up runs once, then the
+// failure ends the stage; nothing is asked again.
+TEST_F(ConfigurationTest, AReadOnlyDirectoryFailsWithTheFileAndTheReason) {
+  fs::permissions(directory.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (testing::canCreateFileIn(directory.path())) {
+    GTEST_SKIP() << "this user can write into a read-only directory (root)";
+  }
+  backend.type("1\rAcme\r");
+  try {
+    loadConfiguration(console, appraisal);
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.policy, ErrorPolicy::Configuration);
+    EXPECT_EQ(failure.file, "KORVELIN.CFG");
+    EXPECT_EQ(failure.error, std::errc::permission_denied);
+    EXPECT_EQ(std::string(failure.what()), "KORVELIN.CFG: " + failure.error.message());
+  }
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_EQ(directoryListing("."), "");
+}
+
+// Works as root too: no one can create a file in a directory that is gone.
+TEST_F(ConfigurationTest, ARemovedWorkingDirectoryFailsOnceWithoutAskingAgain) {
+  fs::remove(directory.path());
+  backend.type("1\rAcme Tools\r");
+  try {
+    loadConfiguration(console, appraisal);
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.policy, ErrorPolicy::Configuration);
+    EXPECT_EQ(failure.file, "KORVELIN.CFG");
+    EXPECT_EQ(failure.error, std::errc::no_such_file_or_directory);
+  } catch (const testing::ScriptExhausted&) {
+    FAIL() << "the set-up was asked again";
+  }
+  EXPECT_TRUE(backend.scriptDone());
+  // The failure came after the name was put back in the ordinary colours.
+  EXPECT_EQ(rowText(console.screen(), 15, 20, 35), "Acme Tools" + std::string(25, ' '));
+  EXPECT_TRUE(isGreen(console.screen().at(15, 20)));
+  EXPECT_TRUE(isGreen(console.screen().at(15, 54)));
+}
+
+TEST_F(ConfigurationTest, AFileInTheWayThatCannotBeReplacedFailsAndLeavesNoTemporary) {
+  fs::create_directory("KORVELIN.CFG");
+  backend.type("1\rAcme\r");
+  try {
+    loadConfiguration(console, appraisal);
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.file, "KORVELIN.CFG");
+    EXPECT_EQ(failure.error, std::errc::is_a_directory);
+  }
+  EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
+}
+
+// Something under the name that is no file (here a FIFO, whose opening
+// could wait forever for a writer) is set up like a missing file.
+TEST_F(ConfigurationTest, AFifoUnderTheNameIsReplacedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("KORVELIN.CFG", 0644), 0);
+  backend.type("1\rAcme\r");
+  loadConfiguration(console, appraisal);
+  EXPECT_EQ(appraisal.companyName, "Acme");
+  EXPECT_TRUE(fs::is_regular_file("KORVELIN.CFG"));
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
+}
+
+// A company name that starts with Ctrl-Z writes a file whose reading ends
+// before the name: the program says so instead of asking forever.
+TEST_F(ConfigurationTest, AFileUnreadableAfterTheSetUpFailsInsteadOfLooping) {
+  backend.type("1\r\x1a\r");
+  try {
+    loadConfiguration(console, appraisal);
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.policy, ErrorPolicy::Configuration);
+    EXPECT_EQ(failure.error, ConfigurationError::EndsBeforeSecondField);
+    EXPECT_EQ(std::string(failure.what()), "KORVELIN.CFG: the file ends before its second field");
+  } catch (const testing::ScriptExhausted&) {
+    FAIL() << "the set-up was asked again";
+  }
+}
+
+}  // namespace
+}  // namespace korvelin

@@ -1,0 +1,165 @@
+#include "session/session_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "support/scripted_backend.h"
+#include "support/temp_working_directory.h"
+
+namespace korvelin {
+namespace {
+
+using testing::fileBytes;
+using testing::rowText;
+using testing::ScriptedBackend;
+using testing::TempWorkingDirectory;
+using testing::writeFileBytes;
+
+const std::array<const char*, 8> kFirstPerson{
+    "Ann Smith", "Clerk", "01-02-2003", "123-45-6789", "Sales", "Bob Jones", "Cy Young", "VP"};
+const std::array<const char*, 8> kSecondPerson{
+    "Dan Brown", "Driver", "04-05-2006", "987-65-4321", "Depot", "Eve Stone", "Fay Wu", "COO"};
+
+bool shows(const Screen& screen, int row, int column, std::string_view text) {
+  return rowText(screen, row, column, static_cast<int>(text.size())) == text;
+}
+
+bool textAreaBlank(const Screen& screen) {
+  for (int row = 1; row <= kTextAreaLastRow; ++row) {
+    if (rowText(screen, row) != std::string(80, ' ')) return false;
+  }
+  return true;
+}
+
+struct SessionDriverTest : ::testing::Test {
+  TempWorkingDirectory directory;
+  ScriptedBackend backend;
+  Console console{backend};
+
+  // The title key, the eight fields, then the answers to the correction loop.
+  void typePerson(const std::array<const char*, 8>& fields, const std::string& corrections) {
+    backend.type(" ");
+    for (const char* field : fields) backend.type(std::string(field) + "\r");
+    backend.type(corrections);
+  }
+
+  // The first screen shown with `text` at (row, column), or null.
+  const Screen* firstShownWith(int row, int column, std::string_view text,
+                               std::size_t skip = 0) {
+    for (const Screen& screen : backend.screensShown()) {
+      if (shows(screen, row, column, text) && skip-- == 0) return &screen;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
+  backend.setToday({2024, 3, 5});
+  backend.type("1\rAcme Tools\r");
+  typePerson(kFirstPerson, "y\r3\r02-03-2004\rn\r");
+  backend.type("\r");  // no other person
+
+  // When the acceptance line shows, and when the completion screen comes.
+  Millis acceptedAt = -1;
+  Millis completionAt = -1;
+  backend.setPresentHook([&](const Screen& screen) {
+    if (acceptedAt < 0 && shows(screen, 22, 10, "Data has been accepted.")) {
+      acceptedAt = backend.now();
+    }
+    if (completionAt < 0 && shows(screen, 9, 5, "Do you want to review another person? ")) {
+      completionAt = backend.now();
+    }
+  });
+
+  const SessionEnd end = runSession(console);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.errorLine, "");
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
+  EXPECT_TRUE(textAreaBlank(console.screen()));
+
+  // In order: the set-up, the title, the vital statistics, the acceptance,
+  // the completion screen.
+  ASSERT_NE(firstShownWith(1, 1, "The KORVELIN.CFG file does not exist"), nullptr);
+  ASSERT_NE(firstShownWith(21, 40, " Please press any key to continue."), nullptr);
+  const Screen* heading = firstShownWith(2, 18, "Acme Tools - Vital Statistics - March  5, 2024");
+  ASSERT_NE(heading, nullptr);
+
+  const Screen* accepted = firstShownWith(22, 10, "Data has been accepted.");
+  ASSERT_NE(accepted, nullptr);
+  EXPECT_EQ(accepted->at(22, 10).foreground, 10);
+  EXPECT_EQ(accepted->at(22, 10).background, 0);
+  EXPECT_TRUE(shows(*accepted, 8, 40, "02-03-2004")) << "the corrected field";
+  EXPECT_TRUE(shows(*accepted, 4, 40, "Ann Smith"));
+  EXPECT_EQ(rowText(*accepted, 23, 1, 72), std::string(72, ' '));
+  ASSERT_GE(acceptedAt, 0);
+  ASSERT_GE(completionAt, 0);
+  EXPECT_EQ(completionAt - acceptedAt, ticksToMillis(18)) << "a second's pause";
+
+  const Screen* completion =
+      firstShownWith(7, 5, "The evaluation of Ann Smith has been completed.");
+  ASSERT_NE(completion, nullptr);
+}
+
+TEST_F(SessionDriverTest, YRestartsFromTheConfigurationWhichIsReadAgain) {
+  backend.type("2\rFirst Co\r");
+  typePerson(kFirstPerson, "n\r");
+  backend.type("y\r");
+  typePerson(kSecondPerson, "n\r");
+  backend.type("N\r");
+
+  // The configuration changes while the completion screen is up; the next
+  // person is appraised with what the file says then.
+  bool changed = false;
+  backend.setPresentHook([&](const Screen& screen) {
+    if (!changed && shows(screen, 9, 5, "Do you want to review another person? ")) {
+      writeFileBytes("KORVELIN.CFG", "IBM\r\nSecond Co\r\n");
+      changed = true;
+    }
+  });
+
+  const SessionEnd end = runSession(console);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_TRUE(textAreaBlank(console.screen()));
+
+  // Both headings are 44 and 45 characters long, centred from column 18.
+  EXPECT_NE(firstShownWith(2, 18, "First Co - Vital Statistics - March  5, 2024"), nullptr);
+  EXPECT_NE(firstShownWith(2, 18, "Second Co - Vital Statistics - March  5, 2024"), nullptr)
+      << "the configuration was not read again";
+  // The set-up ran once only; the second title screen came anyway.
+  EXPECT_EQ(firstShownWith(1, 1, "The KORVELIN.CFG file does not exist", 1), nullptr);
+  EXPECT_NE(firstShownWith(21, 40, " Please press any key to continue.", 1), nullptr);
+  EXPECT_NE(firstShownWith(7, 5, "The evaluation of Dan Brown has been completed."), nullptr);
+}
+
+TEST_F(SessionDriverTest, F2DuringAVitalStatisticsFieldEndsWithStatusZeroAndAClearedScreen) {
+  writeFileBytes("KORVELIN.CFG", "EPSON\r\nAcme Tools\r\n");
+  backend.type(" ");  // the title
+  backend.type("Ann Sm");
+  backend.press(extendedKey(scan::F2));
+  const SessionEnd end = runSession(console);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.errorLine, "");
+  EXPECT_TRUE(textAreaBlank(console.screen()));
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
+}
+
+TEST_F(SessionDriverTest, AConfigurationThatCannotBeWrittenEndsWithTheFileAndTheReason) {
+  std::filesystem::remove(directory.path());
+  backend.type("1\rAcme Tools\r");
+  const SessionEnd end = runSession(console);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_NE(end.errorLine.find("KORVELIN.CFG"), std::string::npos) << end.errorLine;
+  const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+  EXPECT_NE(end.errorLine.find(reason), std::string::npos) << end.errorLine;
+  EXPECT_TRUE(textAreaBlank(console.screen()));
+  EXPECT_TRUE(backend.scriptDone());
+}
+
+}  // namespace
+}  // namespace korvelin
