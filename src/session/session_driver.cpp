@@ -2,8 +2,11 @@
 
 #include <exception>
 
+#include "files/area_description.h"
 #include "session/appraisal.h"
+#include "session/area_evaluation.h"
 #include "session/error_policy.h"
+#include "session/summary.h"
 
 namespace korvelin {
 
@@ -22,6 +25,10 @@ bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
   (void)appraisal;
   (void)console;
+  // The acceptance line comes before these.
+  evaluateAreas(console, appraisal);
+  computeTotal(appraisal);
+  reviewSummary(console, appraisal);
   return false;
 }
 
@@ -30,6 +37,20 @@ bool appraiseOnePerson(Console& console) {
 SessionEnd failed(Console& console, const std::string& reason) {
   console.clearScreen();
   return SessionEnd{1, "korvelin: " + reason, {}};
+}
+
+// A description file could not be read: the user is told where the files
+// belong, and the message is kept for after the terminal is restored. The
+// end is a failure, so the exit status says so.
+SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure) {
+  SessionEnd end{1, std::string("korvelin: ") + failure.what(), {}};
+  end.linesToKeep.assign(kMissingFilesLines.begin(), kMissingFilesLines.end());
+  try {
+    showMissingFilesAndEnd(console);
+  } catch (const QuitRequested&) {
+    // F2 during the pause only shortens it: the program is ending anyway.
+  }
+  return end;
 }
 
 }  // namespace
@@ -46,6 +67,9 @@ SessionEnd runSession(Console& console) {
     console.clearScreen();
     return SessionEnd{};
   } catch (const FileFailure& failure) {
+    if (failure.policy == ErrorPolicy::DescriptionFile) {
+      return descriptionFilesMissing(console, failure);
+    }
     return failed(console, failure.what());
   } catch (const std::exception& error) {
     return failed(console, std::string("internal error: ") + error.what());
