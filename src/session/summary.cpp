@@ -70,9 +70,13 @@ bool wantsChange(Console& console) {
   }
 }
 
+// Whether a typed field number lies outside the areas. Below 1 counts as
+// outside before any rounding (0.5 and 0.9 are refused); above, a number
+// that rounds to 16 picks area 16 (16.4), but one exactly halfway to 17 is
+// refused rather than rounded down to 16 (16.5).
+bool outsideTheAreas(double value) { return value < 1.0 || value >= kAreaCount + 0.5; }
+
 // "Which field" until an area number 1-16 (returned) or 0 (done, 0 returned).
-// The answer is read as a number and only then rounded, so 16.4 picks area
-// 16 while 16.5 and 0.5 lie outside the range and are refused.
 int askFieldNumber(Console& console) {
   for (;;) {
     console.moveCursor(17, 5);
@@ -80,7 +84,7 @@ int askFieldNumber(Console& console) {
     console.moveCursor(17, 20);
     const double value = numericValue(enterLine(console));
     const bool done = value == 0.0;
-    const bool refused = !done && (value < 1.0 || value > 16.0);
+    const bool refused = !done && outsideTheAreas(value);
     if (refused) {
       showInvalidEntry(console);
       console.moveCursor(15, 45);
