@@ -103,6 +103,10 @@ void Console::writeLine(std::string_view text) {
 
 void Console::writeLine(std::int16_t value) { writeLine(integerText(value)); }
 
+void Console::writeContinued(std::string_view text) {
+  for (char c : text) putCode(static_cast<std::uint8_t>(c));
+}
+
 void Console::putCode(std::uint8_t code) {
   if (isControl(code)) {
     controlCode(code);

@@ -46,6 +46,10 @@ class Console {
   void write(std::int16_t value);
   void writeLine(std::string_view text);
   void writeLine(std::int16_t value);
+  // Goes on with a text that an earlier write began, as if the two had been
+  // one write: the fit rule is not applied again. Lets a text of any length
+  // be written in pieces.
+  void writeContinued(std::string_view text);
 
   // The oldest waiting key, or the empty text; never waits. F2 never comes
   // back from here: it sets the quit flag and QuitRequested is thrown.

@@ -3,11 +3,14 @@
 #include <exception>
 
 #include "editor/comment_sections.h"
+#include "files/area_description.h"
 #include "files/configuration.h"
 #include "files/date_line.h"
 #include "session/appraisal.h"
+#include "session/area_evaluation.h"
 #include "session/completion_screen.h"
 #include "session/error_policy.h"
+#include "session/summary.h"
 #include "session/title_screen.h"
 #include "session/vital_statistics.h"
 
@@ -40,7 +43,9 @@ bool appraiseOnePerson(Console& console) {
   enterVitalStatistics(console, appraisal);
   correctVitalStatistics(console, appraisal);
   showAcceptance(console);
-  // The area pass and the summary come here.
+  evaluateAreas(console, appraisal);
+  computeTotal(appraisal);
+  reviewSummary(console, appraisal);
   collectComments(console, appraisal);
   // The output choice comes here.
   return askReviewAnother(console, appraisal);
@@ -51,6 +56,20 @@ bool appraiseOnePerson(Console& console) {
 SessionEnd failed(Console& console, const std::string& reason) {
   console.clearScreen();
   return SessionEnd{1, "korvelin: " + reason, {}};
+}
+
+// A description file could not be read: the user is told where the files
+// belong, and the message is kept for after the terminal is restored. The
+// end is a failure, so the exit status says so.
+SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure) {
+  SessionEnd end{1, std::string("korvelin: ") + failure.what(), {}};
+  end.linesToKeep.assign(kMissingFilesLines.begin(), kMissingFilesLines.end());
+  try {
+    showMissingFilesAndEnd(console);
+  } catch (const QuitRequested&) {
+    // F2 during the pause only shortens it: the program is ending anyway.
+  }
+  return end;
 }
 
 }  // namespace
@@ -67,6 +86,9 @@ SessionEnd runSession(Console& console) {
     console.clearScreen();
     return SessionEnd{};
   } catch (const FileFailure& failure) {
+    if (failure.policy == ErrorPolicy::DescriptionFile) {
+      return descriptionFilesMissing(console, failure);
+    }
     return failed(console, failure.what());
   } catch (const std::exception& error) {
     return failed(console, std::string("internal error: ") + error.what());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/description_files.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
 
@@ -34,16 +35,47 @@ bool textAreaBlank(const Screen& screen) {
   return true;
 }
 
+const std::vector<std::string> kMissingFilesText{
+    "FILES ARE NOT IN THIS DIRECTORY",
+    "Please locate the 16 files associated with this",
+    "this program, move them to this directory and restart.",
+};
+
+void expectMissingFilesScreen(const Screen& screen) {
+  EXPECT_EQ(screen.text(10, 15, 31), kMissingFilesText[0]) << testing::dump(screen);
+  EXPECT_TRUE(blinks(screen.at(10, 15)));
+  EXPECT_EQ(screen.text(12, 15, 47), kMissingFilesText[1]);
+  EXPECT_EQ(screen.text(13, 15, 54), kMissingFilesText[2]);
+}
+
 struct SessionDriverTest : ::testing::Test {
   TempWorkingDirectory directory;
   ScriptedBackend backend;
   Console console{backend};
+
+  SessionDriverTest() { testing::writeDescriptionFiles(directory); }
 
   // The title key, the eight fields, then the answers to the correction loop.
   void typePerson(const std::array<const char*, 8>& fields, const std::string& corrections) {
     backend.type(" ");
     for (const char* field : fields) backend.type(std::string(field) + "\r");
     backend.type(corrections);
+  }
+
+  // Ratings for `areas` areas (absences and times late under attendance).
+  void typeRatings(int areas, const std::string& rating = "e\r") {
+    for (int area = 1; area <= areas; ++area) {
+      if (area == kAttendanceArea) backend.type("1\r1\r");
+      backend.type(rating);
+    }
+  }
+
+  // Everything from the area pass to the completion screen: sixteen
+  // ratings, no change on the summary, both comment sections left at once.
+  void typeRestOfAppraisal() {
+    typeRatings(kAreaCount);
+    backend.type("n\r");
+    backend.type("\x1b\x1b");
   }
 
   // The first screen shown with `text` at (row, column), or null.
@@ -60,17 +92,18 @@ TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
   backend.setToday({2024, 3, 5});
   backend.type("1\rAcme Tools\r");
   typePerson(kFirstPerson, "y\r3\r02-03-2004\rn\r");
+  typeRestOfAppraisal();
   backend.type("\r");  // no other person
 
-  // When the acceptance line shows, and when the completion screen comes.
+  // When the acceptance line shows, and when the evaluation header comes.
   Millis acceptedAt = -1;
-  Millis completionAt = -1;
+  Millis headerAt = -1;
   backend.setPresentHook([&](const Screen& screen) {
     if (acceptedAt < 0 && shows(screen, 22, 10, "Data has been accepted.")) {
       acceptedAt = backend.now();
     }
-    if (completionAt < 0 && shows(screen, 9, 5, "Do you want to review another person? ")) {
-      completionAt = backend.now();
+    if (headerAt < 0 && shows(screen, 4, 5, "The various areas will be presented one at a time.")) {
+      headerAt = backend.now();
     }
   });
 
@@ -82,7 +115,7 @@ TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
   EXPECT_TRUE(textAreaBlank(console.screen()));
 
   // In order: the set-up, the title, the vital statistics, the acceptance,
-  // the completion screen.
+  // the area pass, the summary, the comments, the completion screen.
   ASSERT_NE(firstShownWith(1, 1, "The KORVELIN.CFG file does not exist"), nullptr);
   ASSERT_NE(firstShownWith(21, 40, " Please press any key to continue."), nullptr);
   const Screen* heading = firstShownWith(2, 18, "Acme Tools - Vital Statistics - March  5, 2024");
@@ -96,8 +129,12 @@ TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
   EXPECT_TRUE(shows(*accepted, 4, 40, "Ann Smith"));
   EXPECT_EQ(rowText(*accepted, 23, 1, 72), std::string(72, ' '));
   ASSERT_GE(acceptedAt, 0);
-  ASSERT_GE(completionAt, 0);
-  EXPECT_EQ(completionAt - acceptedAt, ticksToMillis(18)) << "a second's pause";
+  ASSERT_GE(headerAt, 0);
+  EXPECT_EQ(headerAt - acceptedAt, ticksToMillis(18)) << "a second's pause";
+  EXPECT_NE(firstShownWith(13, 8, "Overall evaluation: Consistently outstanding - Unique"), nullptr)
+      << "sixteen E ratings total 64 on the summary";
+  EXPECT_NE(firstShownWith(1, 5, "AREAS NEEDING IMPROVEMENT:"), nullptr);
+  EXPECT_NE(firstShownWith(1, 5, "COMMENTS REGARDING STRENGTHS"), nullptr);
 
   const Screen* completion =
       firstShownWith(7, 5, "The evaluation of Ann Smith has been completed.");
@@ -107,8 +144,10 @@ TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
 TEST_F(SessionDriverTest, YRestartsFromTheConfigurationWhichIsReadAgain) {
   backend.type("2\rFirst Co\r");
   typePerson(kFirstPerson, "n\r");
+  typeRestOfAppraisal();
   backend.type("y\r");
   typePerson(kSecondPerson, "n\r");
+  typeRestOfAppraisal();
   backend.type("N\r");
 
   // The configuration changes while the completion screen is up; the next
@@ -150,7 +189,7 @@ TEST_F(SessionDriverTest, F2DuringAVitalStatisticsFieldEndsWithStatusZeroAndACle
 }
 
 TEST_F(SessionDriverTest, AConfigurationThatCannotBeWrittenEndsWithTheFileAndTheReason) {
-  std::filesystem::remove(directory.path());
+  std::filesystem::remove_all(directory.path());
   backend.type("1\rAcme Tools\r");
   const SessionEnd end = runSession(console);
   EXPECT_NE(end.exitStatus, 0);
@@ -159,6 +198,43 @@ TEST_F(SessionDriverTest, AConfigurationThatCannotBeWrittenEndsWithTheFileAndThe
   EXPECT_NE(end.errorLine.find(reason), std::string::npos) << end.errorLine;
   EXPECT_TRUE(textAreaBlank(console.screen()));
   EXPECT_TRUE(backend.scriptDone());
+}
+
+TEST_F(SessionDriverTest, AMissingDescriptionFileEndsTheSessionAsAFailure) {
+  writeFileBytes("KORVELIN.CFG", "EPSON\r\nAcme Tools\r\n");
+  std::filesystem::remove("HOUSE.REV");
+  typePerson(kFirstPerson, "n\r");
+  typeRatings(15);
+  const Millis before = backend.now();
+  const SessionEnd end = runSession(console);
+  EXPECT_TRUE(backend.scriptDone()) << "areas 1 to 15 were rated";
+  EXPECT_EQ(backend.screensAtKeyWaits().back().text(15, 1, 26), "Description of area APPEAR");
+
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_EQ(end.linesToKeep, kMissingFilesText);
+  EXPECT_NE(end.errorLine.find("HOUSE.REV"), std::string::npos) << end.errorLine;
+  // The message stays: the screen is not cleared at the end.
+  expectMissingFilesScreen(console.screen());
+  expectMissingFilesScreen(backend.shown());
+  EXPECT_GE(backend.now() - before, ticksToMillis(36)) << "shown for two seconds";
+}
+
+TEST_F(SessionDriverTest, QuitKeyDuringTheMissingFilesPauseOnlyShortensIt) {
+  writeFileBytes("KORVELIN.CFG", "EPSON\r\nAcme Tools\r\n");
+  std::filesystem::remove("KNOW.REV");
+  typePerson(kFirstPerson, "n\r");
+  bool pressed = false;
+  backend.setPresentHook([&](const Screen& screen) {
+    if (!pressed && shows(screen, 10, 15, kMissingFilesText[0])) {
+      backend.press(extendedKey(scan::F2), testing::Arrival::DuringWait);
+      pressed = true;
+    }
+  });
+  const SessionEnd end = runSession(console);
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_EQ(end.linesToKeep, kMissingFilesText);
+  expectMissingFilesScreen(console.screen());
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ void ScriptedBackend::present(const Screen& screen) {
 
 void ScriptedBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) {
   const bool waits = !deadline || *deadline > clock_;
+  // The console shows its screen before it blocks, so shown() is current.
+  if (!deadline) screensAtKeyWaits_.push_back(shown_);
   if (!script_.empty()) {
     const Arrival arrival = script_.front().arrival;
     const bool delivered = arrival == Arrival::Already ||

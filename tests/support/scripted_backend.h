@@ -49,6 +49,14 @@ class ScriptedBackend : public Backend {
   int presentCount() const { return presentCount_; }
   // Every screen shown, oldest first: what the user saw along the way.
   const std::vector<Screen>& screensShown() const { return screensShown_; }
+  // The screens shown each time the program waited for a key with no time
+  // limit: what the user saw at every prompt and halt.
+  const std::vector<Screen>& screensAtKeyWaits() const { return screensAtKeyWaits_; }
+  // Forgets the screens kept so far, so a test can look at what comes next.
+  void forgetScreens() {
+    screensShown_.clear();
+    screensAtKeyWaits_.clear();
+  }
   // Called with every screen as it is shown (after it is recorded), so a
   // test can act at a given point of the program, as a user would.
   void setPresentHook(std::function<void(const Screen&)> hook) { presentHook_ = std::move(hook); }
@@ -73,6 +81,7 @@ class ScriptedBackend : public Backend {
   Screen shown_{};
   int presentCount_ = 0;
   std::vector<Screen> screensShown_;
+  std::vector<Screen> screensAtKeyWaits_;
   std::function<void(const Screen&)> presentHook_;
   std::vector<ToneRecord> tones_;
   std::vector<Millis> bells_;

@@ -1,0 +1,25 @@
+#pragma once
+// The area evaluation pass: the evaluation header screen, then each of the
+// sixteen areas introduced by its description and rated E, V, G, F or U.
+
+#include "console/console.h"
+#include "session/appraisal.h"
+
+namespace korvelin {
+
+// Draws the evaluation header (rows 1-13) and rates areas 1 to 16 in order;
+// an area is shown again until it gets a valid rating, and area 6 also asks
+// for absences and times late. Returns when all sixteen are rated.
+// FileFailure (DescriptionFile) when a description cannot be read.
+void evaluateAreas(Console& console, Appraisal& appraisal);
+
+// Asks the number of absences and of times late (row 15) until each is a
+// whole count that fits the record, and stores both.
+void askAttendance(Console& console, Appraisal& appraisal);
+
+// Asks one rating at row 22. A valid letter shows its label for a second,
+// blanks rows 15-22 and is returned; anything else shows the invalid-entry
+// message and gives nullptr. Stores nothing.
+const Rating* askRating(Console& console);
+
+}  // namespace korvelin

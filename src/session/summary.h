@@ -1,0 +1,18 @@
+#pragma once
+// The summary of all sixteen ratings, and the re-rating of any area from it.
+
+#include "console/console.h"
+#include "session/appraisal.h"
+
+namespace korvelin {
+
+// Shows the summary screen (ratings, counts, overall evaluation) of a record
+// whose areas are all rated and whose total is computed, then lets the user
+// re-rate areas until answering N or choosing field 0.
+void reviewSummary(Console& console, Appraisal& appraisal);
+
+// Re-rates area `area` (1-16): its description again, then ratings until a
+// valid one; stores it, recomputes the total and updates the summary screen.
+void rerateArea(Console& console, Appraisal& appraisal, int area);
+
+}  // namespace korvelin
