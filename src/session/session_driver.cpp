@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "files/output_choice.h"
 #include "session/appraisal.h"
 #include "session/error_policy.h"
 
@@ -22,6 +23,8 @@ bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
   (void)appraisal;
   (void)console;
+  // The completion screen (askReviewAnother) comes right after this.
+  chooseOutput(console, appraisal);
   return false;
 }
 
