@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/report.h"
 #include "support/stand_in_lp.h"
 
 namespace korvelin {
@@ -86,6 +93,31 @@ TEST(Printer, NoLpOnTheSearchPath) {
   ::setenv("PATH", restore.c_str(), 1);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->reason, "lp could not be started: No such file or directory");
+}
+
+// Against a real spooler: tests/cups/print_through_cups.sh starts a private
+// cupsd whose default queue writes what it prints to a file, and names that
+// file here. Without it there is nothing to print to.
+TEST(Printer, ThroughARealSpooler) {
+  const char* output = std::getenv("KORVELIN_SPOOLER_OUTPUT");
+  if (output == nullptr) GTEST_SKIP() << "needs tests/cups/print_through_cups.sh";
+  Appraisal appraisal;
+  appraisal.companyName = "Acme";
+  appraisal.dateLine = "March  5, 2024";
+  appraisal.improvementComments.count = 1;
+  appraisal.strengthComments.count = 1;
+  ReportSink sink = ReportSink::printer();
+  writeReport(appraisal, sink, "");
+  const std::string job = std::string(printerSetupCodes("EPSON")) + sink.bytes();
+
+  ASSERT_EQ(Printer{}.print(job), std::nullopt);
+  std::string printed;
+  for (int tries = 0; tries < 300 && printed.size() < job.size(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(output, std::ios::binary);
+    printed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(printed, job);
 }
 
 }  // namespace
