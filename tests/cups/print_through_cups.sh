@@ -114,6 +114,9 @@ for _ in $(seq 1 100); do
 done
 [ -S "$socket" ] || fail "cupsd did not open $socket"
 say "cupsd $cupsd_pid listens on $socket"
+if command -v ss >/dev/null && ss -ltnupH 2>/dev/null | grep -q "pid=$cupsd_pid,"; then
+  fail "cupsd listens on the network: $(ss -ltnupH | grep "pid=$cupsd_pid,")"
+fi
 
 # Every client below talks to that cupsd and no other.
 export CUPS_SERVER="$socket"
@@ -187,6 +190,8 @@ input="$work/input.bin"
 {
   printf '\033M\033x\001\033k\000\033l\010\033Q\140'   # Epson set-up, NUL included
   printf '\r\n\033GAcme - Evaluation Report - March  5, 2024\r\n\033H\r\n'
+  # The octal escape is built into the format on purpose: it is the byte.
+  # shellcheck disable=SC2059
   for code in $(seq 0 255); do printf "\\$(printf '%03o' "$code")"; done
   printf '\r\n\f\r\n'
 } > "$input"
