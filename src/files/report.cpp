@@ -59,8 +59,12 @@ void putEscape(ReportSink& sink, std::string_view escape) {
   for (char byte : escape) sink.put(std::string_view(&byte, 1));
 }
 
-void line(ReportSink& sink, std::initializer_list<std::string_view> pieces) {
+void putAll(ReportSink& sink, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) sink.put(piece);
+}
+
+void line(ReportSink& sink, std::initializer_list<std::string_view> pieces) {
+  putAll(sink, pieces);
   sink.lineEnd();
 }
 
@@ -145,11 +149,7 @@ void writeReport(const Appraisal& appraisal, ReportSink& sink, std::string_view 
   rightHalfLine(sink, kUnderscores32);
   sink.put("REVIEWER'S SIGNATURE/Date            ");
   rightHalfLine(sink, "MANAGER'S SIGNATURE/Date");
-  for (std::string_view piece : {std::string_view("("), std::string_view(appraisal.reviewer),
-                                 std::string_view(", "), std::string_view(appraisal.reviewerTitle),
-                                 std::string_view(")")}) {
-    sink.put(piece);
-  }
+  putAll(sink, {"(", appraisal.reviewer, ", ", appraisal.reviewerTitle, ")"});
   columnTab(sink, kRightHalfColumn);
   line(sink, {"(", appraisal.manager, ")"});
   line(sink, {"\f"});
