@@ -6,6 +6,7 @@
 #include "files/area_description.h"
 #include "files/configuration.h"
 #include "files/date_line.h"
+#include "files/output_choice.h"
 #include "session/appraisal.h"
 #include "session/area_evaluation.h"
 #include "session/completion_screen.h"
@@ -47,7 +48,7 @@ bool appraiseOnePerson(Console& console) {
   computeTotal(appraisal);
   reviewSummary(console, appraisal);
   collectComments(console, appraisal);
-  // The output choice comes here.
+  chooseOutput(console, appraisal);
   return askReviewAnother(console, appraisal);
 }
 

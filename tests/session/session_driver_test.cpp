@@ -71,11 +71,13 @@ struct SessionDriverTest : ::testing::Test {
   }
 
   // Everything from the area pass to the completion screen: sixteen
-  // ratings, no change on the summary, both comment sections left at once.
-  void typeRestOfAppraisal() {
+  // ratings, no change on the summary, both comment sections left at once,
+  // the report to a file named after the initials.
+  void typeRestOfAppraisal(const std::string& initials = "AB") {
     typeRatings(kAreaCount);
     backend.type("n\r");
     backend.type("\x1b\x1b");
+    backend.type("a\r" + initials + "\r");
   }
 
   // The first screen shown with `text` at (row, column), or null.
@@ -135,6 +137,8 @@ TEST_F(SessionDriverTest, AWholeRunFromAnEmptyDirectoryToTheCompletionScreen) {
       << "sixteen E ratings total 64 on the summary";
   EXPECT_NE(firstShownWith(1, 5, "AREAS NEEDING IMPROVEMENT:"), nullptr);
   EXPECT_NE(firstShownWith(1, 5, "COMMENTS REGARDING STRENGTHS"), nullptr);
+  EXPECT_NE(firstShownWith(12, 5, "Choice "), nullptr);
+  EXPECT_NE(fileBytes("AB.prn").find("Ann Smith"), std::string::npos);
 
   const Screen* completion =
       firstShownWith(7, 5, "The evaluation of Ann Smith has been completed.");
@@ -147,7 +151,7 @@ TEST_F(SessionDriverTest, YRestartsFromTheConfigurationWhichIsReadAgain) {
   typeRestOfAppraisal();
   backend.type("y\r");
   typePerson(kSecondPerson, "n\r");
-  typeRestOfAppraisal();
+  typeRestOfAppraisal("DB");
   backend.type("N\r");
 
   // The configuration changes while the completion screen is up; the next
@@ -173,6 +177,9 @@ TEST_F(SessionDriverTest, YRestartsFromTheConfigurationWhichIsReadAgain) {
   EXPECT_EQ(firstShownWith(1, 1, "The KORVELIN.CFG file does not exist", 1), nullptr);
   EXPECT_NE(firstShownWith(21, 40, " Please press any key to continue.", 1), nullptr);
   EXPECT_NE(firstShownWith(7, 5, "The evaluation of Dan Brown has been completed."), nullptr);
+  const std::string second = fileBytes("DB.prn");
+  EXPECT_NE(second.find("Second Co - Evaluation Report"), std::string::npos);
+  EXPECT_EQ(second.find("Ann Smith"), std::string::npos) << "nothing of the first person survives";
 }
 
 TEST_F(SessionDriverTest, F2DuringAVitalStatisticsFieldEndsWithStatusZeroAndAClearedScreen) {

@@ -1,0 +1,70 @@
+#include "files/output_choice.h"
+
+#include <string>
+
+#include "console/line_entry.h"
+#include "files/printer.h"
+#include "files/report.h"
+#include "files/report_file.h"
+
+namespace korvelin {
+
+namespace {
+
+// The report is already safe in its file, so a printing failure costs only
+// the printout: say so and let the session go on.
+void showPrintFailure(Console& console, const PrintFailure& failure, const std::string& fileName) {
+  console.clearScreen();
+  console.moveCursor(10, 5);
+  console.writeLine("Printing failed: " + failure.reason);
+  console.writeLine("");
+  console.write("    ");
+  console.writeLine("The report is saved in " + fileName + ".");
+  console.writeLine("");
+  console.write("    ");
+  console.writeLine("Press any key to continue.");
+  console.waitKey();
+}
+
+}  // namespace
+
+void chooseOutput(Console& console, Appraisal& appraisal) {
+  console.clearScreen();
+  console.moveCursor(2, 5);
+  console.writeLine("The evaluation is ready to be printed.  It can be routed");
+  console.moveCursor(3, 5);
+  console.writeLine("to your printer or to an ASCII file for further editing.");
+  console.moveCursor(6, 5);
+  console.writeLine("Please choose:");
+  console.moveCursor(8, 22);
+  console.writeLine("(A) - ASCII file");
+  console.moveCursor(10, 22);
+  console.writeLine("(P) - Printer");
+  console.moveCursor(12, 5);
+  console.writeLine("Choice ");
+  console.moveCursor(12, 14);
+  const std::string answer = enterLine(console);
+  if (!answer.empty() && (answer.back() == 'P' || answer.back() == 'p')) {
+    printReport(console, appraisal);
+  } else {
+    writeReportFile(console, appraisal);
+  }
+}
+
+void printReport(Console& console, Appraisal& appraisal) {
+  const std::string fileName = writeReportFile(console, appraisal);
+  console.clearScreen();
+  console.moveCursor(10, 5);
+  console.writeLine("Please make sure the printer is on and ready!");
+  console.moveCursor(12, 5);
+  console.writeLine("Press any key to start printing.");
+  console.waitKey();
+
+  ReportSink sink = ReportSink::printer();
+  writeReport(appraisal, sink, "");
+  std::string job(printerSetupCodes(appraisal.printerType));
+  job += sink.bytes();
+  if (const auto failure = Printer{}.print(job)) showPrintFailure(console, *failure, fileName);
+}
+
+}  // namespace korvelin

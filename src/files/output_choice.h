@@ -1,0 +1,21 @@
+#pragma once
+// The last step of an appraisal before the completion screen: the report
+// goes to the file only, or to the file and then the printer.
+
+#include "console/console.h"
+#include "session/appraisal.h"
+
+namespace korvelin {
+
+// Shows the output choice screen and reads the answer: one whose last
+// character is "P" or "p" prints the report (after saving it), anything else
+// saves it to the file only.
+void chooseOutput(Console& console, Appraisal& appraisal);
+
+// Saves the report file, asks for the printer to be made ready, waits for a
+// key and prints the set-up codes and the report as one job. A printing
+// failure is shown with its reason and the saved file's name, and the
+// session goes on after a key.
+void printReport(Console& console, Appraisal& appraisal);
+
+}  // namespace korvelin

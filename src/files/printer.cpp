@@ -1,0 +1,146 @@
+#include "files/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace korvelin {
+
+namespace {
+
+// ESC M (12 characters per inch), ESC x 1 (near letter quality), ESC k 0
+// (typeface 0), ESC l 8 and ESC Q 96 (margins at columns 8 and 96).
+constexpr std::array<char, 14> kEpsonSetup{27, 77, 27, 120, 1, 27, 107, 0, 27, 108, 8, 27, 81, 96};
+// ESC I 3 (print mode 3), ESC : (12 characters per inch), ESC X 10 96
+// (margins at columns 10 and 96; the 10 is a parameter, not a line feed).
+constexpr std::array<char, 9> kIbmSetup{27, 73, 3, 27, 58, 27, 88, 10, 96};
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string systemError(int error) { return std::strerror(error); }
+
+// Writes the whole job; the error number, or 0.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// A spooler that stops reading would otherwise kill the program with
+// SIGPIPE; while this lives the signal is ignored and the write fails with
+// EPIPE instead.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    restore_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
+  }
+  ~SigpipeIgnored() {
+    if (restore_) ::sigaction(SIGPIPE, &previous_, nullptr);
+  }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool restore_ = false;
+};
+
+// Starts lp with the read end of the pipe as its standard input and
+// /dev/null as its output. The error number, or 0.
+int startLp(int input, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // lp starts with the ordinary signal set-up, whatever this program had
+  // blocked or ignored.
+  sigset_t none;
+  sigset_t defaults;
+  ::sigemptyset(&none);
+  ::sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaddset(&defaults, signal);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  char lp[] = "lp", silent[] = "-s", option[] = "-o", raw[] = "raw";
+  char* arguments[] = {lp, silent, option, raw, nullptr};
+  const int error = ::posix_spawnp(&pid, lp, &actions, &attributes, arguments, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+}  // namespace
+
+std::optional<PrintFailure> Printer::print(std::string_view job) const {
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    return PrintFailure{"lp could not be started: " + systemError(errno)};
+  }
+  pid_t pid = -1;
+  const int startError = startLp(pipeEnds[0], pid);
+  ::close(pipeEnds[0]);
+  if (startError != 0) {
+    ::close(pipeEnds[1]);
+    return PrintFailure{"lp could not be started: " + systemError(startError)};
+  }
+
+  int writeError = 0;
+  {
+    SigpipeIgnored guard;
+    writeError = writeAll(pipeEnds[1], job);
+    ::close(pipeEnds[1]);
+  }
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return PrintFailure{"lp could not be waited for: " + systemError(errno)};
+  }
+  // lp's own verdict says more than the broken pipe it leaves behind.
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    return PrintFailure{"lp ended with status " + std::to_string(WEXITSTATUS(status))};
+  }
+  if (WIFSIGNALED(status)) {
+    return PrintFailure{"lp was ended by signal " + std::to_string(WTERMSIG(status))};
+  }
+  if (writeError != 0) {
+    return PrintFailure{"the report could not be sent to lp: " + systemError(writeError)};
+  }
+  return std::nullopt;
+}
+
+std::string_view printerSetupCodes(std::string_view printerType) {
+  const std::string type = upperCase(printerType);
+  if (type == "EPSON") return {kEpsonSetup.data(), kEpsonSetup.size()};
+  if (type == "IBM") return {kIbmSetup.data(), kIbmSetup.size()};
+  return {};
+}
+
+}  // namespace korvelin

@@ -1,0 +1,166 @@
+#include "files/report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "files/report.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::string_view kExtension = ".prn";
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The line input of the initials prompt: printable keys are echoed and
+// kept, Backspace takes back the last one, Enter ends the line. Anything
+// else, and a key beyond the length limit, only beeps.
+std::string readInitialsLine(Console& console) {
+  std::string answer;
+  for (;;) {
+    const KeyText key = console.waitKey();
+    const bool ordinary = key.size() == 1;
+    const auto code = ordinary ? static_cast<unsigned char>(key[0]) : 0;
+    if (ordinary && code == '\r') {
+      console.writeLine("");
+      return answer;
+    }
+    if (ordinary && code == '\b') {
+      if (answer.empty()) {
+        console.beep();
+        continue;
+      }
+      answer.pop_back();
+      // Separate writes, so that the blank lands on the right cell also
+      // when the cursor stands past the right edge or in column 1.
+      console.write("\x1d");
+      console.write(" ");
+      console.write("\x1d");
+      continue;
+    }
+    if (!ordinary || code < 32 || answer.size() >= kInitialsAnswerLimit) {
+      console.beep();
+      continue;
+    }
+    answer += key;
+    console.write(key);
+  }
+}
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// Tells the user why the report could not be saved and waits for a key.
+void showSaveFailure(Console& console, const std::string& fileName, const std::error_code& error) {
+  console.clearScreen();
+  console.moveCursor(10, 5);
+  console.writeLine("The report could not be saved in " + fileName + ":");
+  console.write("    ");
+  console.writeLine(error.message());
+  console.writeLine("");
+  console.write("    ");
+  console.writeLine("Press any key to type the initials again.");
+  console.waitKey();
+}
+
+}  // namespace
+
+std::optional<std::string> initialsField(std::string_view answer) {
+  std::size_t start = 0;
+  while (start < answer.size() && isSpaceOrTab(answer[start])) ++start;
+  std::string_view rest = answer.substr(start);
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    const std::size_t close = rest.find('"');
+    if (close == std::string_view::npos) return std::string(rest);
+    for (char c : rest.substr(close + 1)) {
+      if (!isSpaceOrTab(c)) return std::nullopt;
+    }
+    return std::string(rest.substr(0, close));
+  }
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (rest.find(',') != std::string_view::npos) return std::nullopt;
+  return std::string(rest);
+}
+
+bool usableInitials(std::string_view initials, std::size_t longestName) {
+  if (initials.empty() || initials == "." || initials == "..") return false;
+  if (initials.find('/') != std::string_view::npos) return false;
+  if (initials.find('\0') != std::string_view::npos) return false;
+  return initials.size() + kExtension.size() <= longestName;
+}
+
+std::size_t longestFileName() {
+  const long limit = ::pathconf(".", _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(NAME_MAX);
+}
+
+std::string reportFileName(std::string_view initials) {
+  std::string name(initials);
+  name += kExtension;
+  return name;
+}
+
+std::string askInitials(Console& console) {
+  for (;;) {
+    console.write("What are the initials of the employee ");
+    console.write("? ");
+    const std::string answer = readInitialsLine(console);
+    const std::optional<std::string> field = initialsField(answer);
+    if (field && usableInitials(*field, longestFileName())) return *field;
+    console.writeLine("");
+    console.writeLine("Redo from start");
+  }
+}
+
+std::error_code saveReportFile(const std::string& fileName, std::string_view bytes) {
+  // The temporary name does not grow with the initials, so the longest
+  // allowed report name still has room for it.
+  char temporary[] = ".korvelin-report-XXXXXX";
+  const int fd = ::mkostemp(temporary, O_CLOEXEC);
+  if (fd < 0) return lastError();
+  std::error_code error;
+  // The report holds a social security number: the owner alone may read it,
+  // whatever the umask says.
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) error = lastError();
+  if (!error) error = writeAll(fd, bytes);
+  // A full disk may only show when the data reaches it.
+  if (!error && ::fsync(fd) != 0) error = lastError();
+  if (::close(fd) != 0 && !error) error = lastError();
+  if (!error && std::rename(temporary, fileName.c_str()) != 0) error = lastError();
+  if (error) ::unlink(temporary);
+  return error;
+}
+
+std::string writeReportFile(Console& console, const Appraisal& appraisal) {
+  ReportSink sink = ReportSink::file();
+  writeReport(appraisal, sink, " ");
+  for (;;) {
+    console.clearScreen();
+    console.moveCursor(10, 5);
+    const std::string fileName = reportFileName(askInitials(console));
+    const std::error_code error = saveReportFile(fileName, sink.bytes());
+    if (!error) return fileName;
+    showSaveFailure(console, fileName, error);
+  }
+}
+
+}  // namespace korvelin

@@ -1,0 +1,53 @@
+#pragma once
+// The report file: named after the employee's initials with ".prn", in the
+// working directory, replaced whole or not at all.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "console/console.h"
+#include "session/appraisal.h"
+
+namespace korvelin {
+
+// The answer to the initials prompt holds at most this many characters.
+inline constexpr std::size_t kInitialsAnswerLimit = 255;
+
+// The field of a typed answer: leading spaces and tabs skipped; a quoted
+// field is the text inside the quotes and may be followed only by spaces or
+// tabs; otherwise the rest without trailing spaces, which must hold no
+// comma. None when the answer is refused.
+std::optional<std::string> initialsField(std::string_view answer);
+
+// Whether the initials make a file name in the working directory and
+// nowhere else: not empty, not "." or "..", no "/" and no NUL, and
+// initials + ".prn" no longer than `longestName`.
+bool usableInitials(std::string_view initials, std::size_t longestName);
+
+// The longest file name the working directory allows.
+std::size_t longestFileName();
+
+// initials + ".prn".
+std::string reportFileName(std::string_view initials);
+
+// Writes "What are the initials of the employee ? " at the cursor and reads
+// the answer with its own line input, until it gives initials that make a
+// usable file name; a refused answer shows "Redo from start" and the prompt
+// again below. Throws QuitRequested on F2.
+std::string askInitials(Console& console);
+
+// Replaces `fileName` in the working directory with exactly `bytes`, readable
+// and writable by the owner only. The bytes go to a temporary file first, so
+// a failure leaves any earlier file of that name as it was and no partial
+// file behind. Returns the system error, or none on success.
+std::error_code saveReportFile(const std::string& fileName, std::string_view bytes);
+
+// Asks for the initials on a cleared screen and saves the report as
+// INITIALS.prn. When the file cannot be saved the reason is shown, a key is
+// awaited and the initials are asked again. Returns the file name written.
+std::string writeReportFile(Console& console, const Appraisal& appraisal);
+
+}  // namespace korvelin
