@@ -1,6 +1,5 @@
 #include "console/terminal_backend.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -29,22 +28,6 @@ constexpr int kOutput = STDOUT_FILENO;
 // Esc and the next key this fast.
 constexpr Millis kEscapeWait = 25;
 
-constexpr std::array<int, 5> kHandledSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
-
-// The write end of the signal pipe. A signal handler can reach nothing
-// else, so this one value lives outside the backend.
-volatile sig_atomic_t signalPipeWriteEnd = -1;
-
-extern "C" void onSignal(int signal) {
-  const int savedErrno = errno;
-  const auto byte = static_cast<unsigned char>(signal);
-  if (signalPipeWriteEnd >= 0) {
-    // A full pipe drops the byte; the signals already in it will be seen.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipeWriteEnd, &byte, 1);
-  }
-  errno = savedErrno;
-}
-
 bool isUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // Shown instead of the screen while the window is too small for it.
@@ -68,7 +51,7 @@ TerminalBackend::TerminalBackend() {
     throw std::runtime_error("the terminal cannot place its cursor (no cup capability)");
   }
   try {
-    installSignalHandlers();
+    signals_.install();
     enterRawMode();
     screenEntered_ = true;
     writeAll(enterSequence_);
@@ -124,27 +107,6 @@ void TerminalBackend::readCapabilities() {
   leaveSequence_ += stringCapability("rmkx") + leaveAlternateScreen;
 }
 
-void TerminalBackend::installSignalHandlers() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::system_error(errno, std::generic_category(), "signal pipe");
-  }
-  signalPipe_ = {fds[0], fds[1]};
-  signalPipeWriteEnd = fds[1];
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &action, &savedActions_[i]);
-    // A signal ignored by whoever started the program (nohup) stays ignored.
-    if (savedActions_[i].sa_handler == SIG_IGN && kHandledSignals[i] != SIGWINCH) {
-      sigaction(kHandledSignals[i], &savedActions_[i], nullptr);
-    }
-  }
-  handlersInstalled_ = true;
-}
-
 void TerminalBackend::enterRawMode() {
   if (tcgetattr(kInput, &savedModes_) != 0) {
     throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
@@ -173,17 +135,7 @@ void TerminalBackend::restore() {
     modesSaved_ = false;
     tcsetattr(kInput, TCSADRAIN, &savedModes_);
   }
-  if (handlersInstalled_) {
-    handlersInstalled_ = false;
-    for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-      sigaction(kHandledSignals[i], &savedActions_[i], nullptr);
-    }
-    signalPipeWriteEnd = -1;
-  }
-  for (int& fd : signalPipe_) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  signals_.uninstall();
 }
 
 bool TerminalBackend::writeAll(const std::string& bytes) {
@@ -235,15 +187,11 @@ void TerminalBackend::present(const Screen& screen) {
 
 void TerminalBackend::takeSignals() {
   bool resized = false;
-  unsigned char signals[64];
-  ssize_t count;
-  while ((count = ::read(signalPipe_[0], signals, sizeof signals)) > 0) {
-    for (ssize_t i = 0; i < count; ++i) {
-      if (signals[i] == SIGWINCH) {
-        resized = true;
-      } else if (terminatingSignal_ == 0) {
-        terminatingSignal_ = signals[i];
-      }
+  for (int signal : signals_.take()) {
+    if (signal == SIGWINCH) {
+      resized = true;
+    } else if (terminatingSignal_ == 0) {
+      terminatingSignal_ = signal;
     }
   }
   if (resized) updateSize();
@@ -282,7 +230,7 @@ void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
     if (deadline) waitAtMost(*deadline);
     if (partialSince_) waitAtMost(*partialSince_ + kEscapeWait);
 
-    pollfd fds[2] = {{kInput, POLLIN, 0}, {signalPipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{kInput, POLLIN, 0}, {signals_.readEnd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) {
       throw std::system_error(errno, std::generic_category(), "waiting for a key");

@@ -3,10 +3,8 @@
 // output, driven through terminfo and termios (not the curses screen layer,
 // which resets attributes after every refresh and delays the Esc key).
 
-#include <signal.h>
 #include <termios.h>
 
-#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "console/backend.h"
 #include "console/glyph_table.h"
 #include "console/key_decoder.h"
+#include "console/signal_pipe.h"
 #include "console/terminal_renderer.h"
 
 namespace korvelin {
@@ -54,7 +53,6 @@ class TerminalBackend : public Backend {
 
  private:
   void readCapabilities();
-  void installSignalHandlers();
   void enterRawMode();
   void takeSignals();
   void readBytes();
@@ -77,9 +75,7 @@ class TerminalBackend : public Backend {
   termios savedModes_{};
   bool modesSaved_ = false;
   bool screenEntered_ = false;
-  std::array<int, 2> signalPipe_{-1, -1};
-  std::array<struct sigaction, 5> savedActions_{};
-  bool handlersInstalled_ = false;
+  SignalPipe signals_;
 
   // The screen.
   TerminalView view_;
