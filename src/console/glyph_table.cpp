@@ -76,7 +76,7 @@ GlyphTable utf8Glyphs() {
 
 GlyphTable asciiGlyphs(std::string_view acsc) {
   GlyphTable table;
-  table[0].bytes = " ";
+  table[0].bytes = std::string(1, ' ');
   for (std::size_t code = 1; code < 32; ++code) table[code].bytes = kAsciiLow[code - 1];
   for (std::size_t code = 32; code < 127; ++code) table[code].bytes = static_cast<char>(code);
   table[127].bytes = kAsciiHouse;

@@ -91,7 +91,7 @@ void TerminalBackend::readCapabilities() {
   glyphs_ = utf8 ? utf8Glyphs() : asciiGlyphs(stringCapability("acsc"));
   keyTable_ = buildKeyTable([](const char* name) { return stringCapability(name); });
   bell_ = stringCapability("bel");
-  if (bell_.empty()) bell_ = "\a";
+  if (bell_.empty()) bell_ = std::string(1, '\a');
 
   enterSequence_ = stringCapability("smcup") + stringCapability("smkx");
   if (!utf8) enterSequence_ += stringCapability("enacs");
