@@ -1,0 +1,61 @@
+// The program's entry point: takes the terminal over, runs the session,
+// gives the terminal back and reports how the session ended.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal_backend.h"
+#include "session/session_driver.h"
+
+namespace {
+
+void printLine(std::FILE* stream, const std::string& line) {
+  std::fputs(line.c_str(), stream);
+  std::fputc('\n', stream);
+}
+
+// Runs the session on the terminal; the terminal is restored before
+// anything is printed, on every way out.
+int runOnTerminal() {
+  korvelin::TerminalBackend backend;
+  try {
+    korvelin::Console console(backend);
+    const korvelin::SessionEnd end = korvelin::runSession(console);
+    console.present();
+    backend.restore();
+    // These were on the alternate screen, which restoring took away.
+    for (const std::string& line : end.linesToKeep) printLine(stdout, line);
+    if (!end.errorLine.empty()) printLine(stderr, end.errorLine);
+    return end.exitStatus;
+  } catch (const korvelin::TerminatedBySignal& terminated) {
+    backend.restore();
+    return 128 + terminated.signal;
+  } catch (const std::exception& error) {
+    backend.restore();
+    printLine(stderr, std::string("korvelin: ") + error.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs("korvelin: must be started on a terminal\n", stderr);
+    return 2;
+  }
+  // Only the character type comes from the environment (to tell a UTF-8
+  // terminal); numbers keep the "C" form everywhere.
+  std::setlocale(LC_CTYPE, "");
+  try {
+    return runOnTerminal();
+  } catch (const std::exception& error) {
+    printLine(stderr, std::string("korvelin: ") + error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The real device under the console: a terminal on standard input and
+// output, driven through terminfo and termios (not the curses screen layer,
+// which resets attributes after every refresh and delays the Esc key).
+
+#include <termios.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+#include "console/glyph_table.h"
+#include "console/key_decoder.h"
+#include "console/signal_pipe.h"
+#include "console/terminal_renderer.h"
+
+namespace korvelin {
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes the terminal over: raw unechoed keys (Ctrl-C, Ctrl-Z, Ctrl-Q are
+  // keys), the alternate screen, keypad mode and handlers for SIGTERM,
+  // SIGHUP, SIGINT, SIGQUIT and SIGWINCH. Throws std::runtime_error when
+  // standard input or output is not a terminal or its type is unknown.
+  // Only one may exist at a time: signal handlers are process-wide.
+  TerminalBackend();
+  // Gives the terminal back (restore()).
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Gives the terminal back as it was found: modes, attributes, cursor,
+  // keypad, the shell's screen, signal handlers. Safe to call twice; errors
+  // are ignored, since it runs on every way out.
+  void restore();
+
+  // Sends what changed since the last frame in one write.
+  void present(const Screen& screen) override;
+  // Blocks in poll() on the terminal and the signal pipe; wakes early only
+  // to finish an incomplete key sequence (at most 25 ms). Throws
+  // TerminatedBySignal once SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived, or
+  // (as SIGHUP) when the terminal is gone.
+  void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;
+  // CLOCK_MONOTONIC in milliseconds.
+  Millis now() override;
+  // On the Linux console the bell takes the tone's pitch and length;
+  // elsewhere the terminal bell stands in for it.
+  void startTone(int frequency, Millis duration) override;
+  void ringBell() override;
+  // The local date.
+  CalendarDate today() override;
+
+ private:
+  void readCapabilities();
+  void enterRawMode();
+  void takeSignals();
+  void readBytes();
+  void decodeBytes();
+  void updateSize();
+  bool writeAll(const std::string& bytes);
+
+  // What the terminal is told and told back, from terminfo.
+  TerminalCapabilities caps_;
+  GlyphTable glyphs_;
+  KeyTable keyTable_;
+  std::string enterSequence_;  // smcup, smkx (and enacs)
+  std::string leaveSequence_;  // cursor style reset, sgr0, cnorm, rmkx, rmcup
+  std::string bell_;
+  bool autoMargins_ = false;
+  bool eatsNewlineGlitch_ = false;
+  bool linuxConsole_ = false;
+
+  // What was changed, to be undone by restore().
+  termios savedModes_{};
+  bool modesSaved_ = false;
+  bool screenEntered_ = false;
+  SignalPipe signals_;
+
+  // The screen.
+  TerminalView view_;
+  std::optional<Screen> lastScreen_;
+  int rows_ = 0;
+  int columns_ = 0;
+  bool tooSmall_ = false;
+  bool terminalLost_ = false;
+
+  // The keyboard.
+  std::string pending_;  // bytes of an incomplete sequence
+  std::optional<Millis> partialSince_;
+  std::deque<KeyText> held_;  // decoded, not yet delivered
+  int terminatingSignal_ = 0;
+};
+
+}  // namespace korvelin

@@ -1,0 +1,242 @@
+#include "console/terminal_renderer.h"
+
+#include <algorithm>
+
+#include "console/terminfo.h"
+
+namespace korvelin {
+
+namespace {
+
+// A cursor covering more than half of the cell's eight scan lines is a block.
+bool isBlockCursor(const CursorState& cursor) {
+  return cursor.shapeStop >= cursor.shapeStart && cursor.shapeStop - cursor.shapeStart >= 3;
+}
+
+// DECSCUSR shapes.
+constexpr int kSteadyBlock = 2;
+constexpr int kSteadyUnderline = 4;
+
+class FrameWriter {
+ public:
+  FrameWriter(TerminalView& view, const Screen& screen, const TerminalCapabilities& caps,
+              const GlyphTable& glyphs)
+      : view_(view), screen_(screen), caps_(caps), glyphs_(glyphs) {}
+
+  std::string render() {
+    if (!view_.cleared) clearTerminal();
+    if (!screen_.cursor.visible && view_.cursorVisible != false) {
+      out_ += caps_.hideCursor;
+      view_.cursorVisible = false;
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const std::size_t index = Screen::index(row, column);
+        const Cell& cell = screen_.cells[index];
+        if (view_.known[index] && sameLook(view_.cells[index], cell)) continue;
+        writeCell(row, column, cell);
+      }
+    }
+    if (screen_.cursor.visible) showCursor();
+    return std::move(out_);
+  }
+
+ private:
+  bool hasColours() const {
+    return caps_.colours >= 8 && !caps_.setForeground.empty() && !caps_.setBackground.empty();
+  }
+
+  const Glyph& glyphOf(const Cell& cell) const { return glyphs_[cell.code]; }
+
+  bool isBlank(const Cell& cell) const {
+    const Glyph& glyph = glyphOf(cell);
+    return !glyph.alternate && glyph.bytes == " ";
+  }
+
+  // The attributes that show `cell` as the model means it.
+  Attributes wanted(const Cell& cell) const {
+    Attributes attributes;
+    const int foreground = shownForeground(cell);
+    const bool bright = foreground >= 8;
+    if (hasColours()) {
+      attributes.foreground = kPcToAnsi[foreground & 7] + (bright && caps_.colours >= 16 ? 8 : 0);
+      attributes.background = kPcToAnsi[shownBackground(cell)];
+      attributes.bold = bright && caps_.colours < 16 && !caps_.bold.empty();
+    } else {
+      attributes.foreground = Attributes::kNone;
+      attributes.background = Attributes::kNone;
+      attributes.bold = bright && !caps_.bold.empty();
+    }
+    attributes.blink = blinks(cell) && !caps_.blink.empty();
+    attributes.alternate = glyphOf(cell).alternate;
+    return attributes;
+  }
+
+  // Whether the terminal in `attributes` shows `cell` right. A blank shows
+  // no foreground, so its colour and bold do not matter. (Blink does: some
+  // consoles show it as a bright background.)
+  bool showsRight(const Cell& cell, const Attributes& attributes) const {
+    const Attributes target = wanted(cell);
+    if (isBlank(cell)) {
+      return attributes.background == target.background && attributes.blink == target.blink &&
+             !attributes.alternate;
+    }
+    return attributes == target;
+  }
+
+  bool sameLook(const Cell& shown, const Cell& model) const {
+    if (shown == model) return true;
+    if (!(glyphOf(shown) == glyphOf(model))) return false;
+    return showsRight(model, wanted(shown)) && showsRight(shown, wanted(model));
+  }
+
+  void clearTerminal() {
+    view_ = TerminalView{};
+    out_ += caps_.resetAttributes;
+    view_.attributes = Attributes{};
+    // A reset may not leave the line-drawing set; say so explicitly.
+    out_ += caps_.alternateCharsetOff;
+    out_ += caps_.clearScreen;
+    if (!caps_.clearScreen.empty()) {
+      view_.row = 1;
+      view_.column = 1;
+    }
+    view_.cleared = true;
+  }
+
+  void resetAttributes() {
+    const bool mayBeAlternate = !view_.attributes || view_.attributes->alternate;
+    out_ += caps_.resetAttributes;
+    view_.attributes = Attributes{};
+    if (mayBeAlternate) out_ += caps_.alternateCharsetOff;
+  }
+
+  void changeAttributes(const Cell& cell) {
+    const Attributes full = wanted(cell);
+    const bool blank = isBlank(cell);
+    if (!view_.attributes || (view_.attributes->bold && !full.bold && !blank) ||
+        (view_.attributes->blink && !full.blink)) {
+      resetAttributes();  // the only way to switch bold or blink off
+    }
+    Attributes& current = *view_.attributes;
+    Attributes target = full;
+    if (blank) {
+      // The foreground stays as it is: a blank does not show it.
+      target = current;
+      target.background = full.background;
+      target.blink = full.blink;
+      target.alternate = false;
+    }
+    if (target.bold && !current.bold) out_ += caps_.bold;
+    if (target.blink && !current.blink) out_ += caps_.blink;
+    if (target.foreground >= 0 && target.foreground != current.foreground) {
+      out_ += formatCapability(caps_.setForeground, target.foreground);
+    }
+    if (target.background >= 0 && target.background != current.background) {
+      out_ += formatCapability(caps_.setBackground, target.background);
+    }
+    if (target.alternate != current.alternate) {
+      out_ += target.alternate ? caps_.alternateCharsetOn : caps_.alternateCharsetOff;
+    }
+    current = target;
+  }
+
+  // Writing the cells from the cursor up to `column` again, when they all
+  // show right in the current attributes; nullopt when they do not.
+  std::optional<std::string> rewriteUpTo(int row, int column) const {
+    if (!view_.attributes) return std::nullopt;
+    std::string bytes;
+    for (int c = view_.column; c < column; ++c) {
+      const std::size_t index = Screen::index(row, c);
+      const Cell& cell = screen_.cells[index];
+      if (!view_.known[index] || !sameLook(view_.cells[index], cell) ||
+          !showsRight(cell, *view_.attributes)) {
+        return std::nullopt;
+      }
+      bytes += glyphOf(cell).bytes;
+    }
+    return bytes;
+  }
+
+  // Moves the cursor to (row, column) the cheapest way. `forCharacter`:
+  // a character is written next, so a pending wrap already lands there.
+  void moveTo(int row, int column, bool forCharacter) {
+    if (view_.row == row && view_.column == column && (forCharacter || !view_.wrapPending)) {
+      return;
+    }
+    std::string best = formatCapability(caps_.cursorAddress, row - 1, column - 1);
+    const auto consider = [&best](const std::string& candidate) {
+      if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
+    };
+    if (view_.row == row && view_.column > 0 && !view_.wrapPending) {
+      consider(formatCapability(caps_.columnAddress, column - 1));
+      if (column == 1) consider(caps_.carriageReturn);
+      if (view_.column < column) {
+        if (std::optional<std::string> rewrite = rewriteUpTo(row, column)) consider(*rewrite);
+      }
+    }
+    out_ += best;
+    view_.row = row;
+    view_.column = column;
+    view_.wrapPending = false;
+  }
+
+  void writeCell(int row, int column, const Cell& cell) {
+    const std::size_t index = Screen::index(row, column);
+    view_.cells[index] = cell;
+    view_.known[index] = true;
+    if (row == kScreenRows && column == kScreenColumns && caps_.lastCellScrolls) return;
+    moveTo(row, column, true);
+    changeAttributes(cell);
+    out_ += glyphOf(cell).bytes;
+    view_.wrapPending = false;
+    if (column < kScreenColumns) {
+      view_.column = column + 1;
+    } else if (caps_.wrapsAfterLastColumn && row < kScreenRows) {
+      view_.row = row + 1;
+      view_.column = 1;
+      view_.wrapPending = true;
+    } else {
+      view_.row = 0;
+      view_.column = 0;
+    }
+  }
+
+  void showCursor() {
+    const CursorState& cursor = screen_.cursor;
+    // Past the right edge the cursor shows in column 80.
+    moveTo(cursor.row, std::min(cursor.column, kScreenColumns), false);
+    const bool block = isBlockCursor(cursor);
+    if (!caps_.cursorStyle.empty()) {
+      if (view_.cursorVisible != true) {
+        out_ += caps_.showCursor;
+        view_.cursorVisible = true;
+        view_.blockCursor.reset();  // some terminals reset the style with it
+      }
+      if (view_.blockCursor != block) {
+        out_ += formatCapability(caps_.cursorStyle, block ? kSteadyBlock : kSteadyUnderline);
+        view_.blockCursor = block;
+      }
+    } else if (view_.cursorVisible != true || view_.blockCursor != block) {
+      const bool veryVisible = block && !caps_.veryVisibleCursor.empty();
+      out_ += veryVisible ? caps_.veryVisibleCursor : caps_.showCursor;
+      view_.cursorVisible = true;
+      view_.blockCursor = block;
+    }
+  }
+
+  TerminalView& view_;
+  const Screen& screen_;
+  const TerminalCapabilities& caps_;
+  const GlyphTable& glyphs_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string renderFrame(TerminalView& view, const Screen& screen,
+                        const TerminalCapabilities& capabilities, const GlyphTable& glyphs) {
+  return FrameWriter(view, screen, capabilities, glyphs).render();
+}
+
+}  // namespace korvelin
