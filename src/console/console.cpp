@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "console/integer_text.h"
+
 namespace korvelin {
 
 namespace {
@@ -21,14 +23,6 @@ bool isControl(std::uint8_t code) {
     default:
       return false;
   }
-}
-
-std::string integerText(std::int16_t value) {
-  int wide = value;
-  std::string out = wide < 0 ? "-" : " ";
-  out += std::to_string(wide < 0 ? -wide : wide);
-  out += ' ';
-  return out;
 }
 
 }  // namespace
@@ -261,12 +255,15 @@ void Console::waitUntil(Millis deadline) {
 void Console::playTone(int frequency, float ticks) {
   waitUntil(toneEndsAt_);
   const Millis duration = ticksToMillis(ticks);
+  // The user hears the tone with what was drawn before it on screen.
+  present();
   backend_.startTone(frequency, duration);
   toneEndsAt_ = backend_.now() + duration;
 }
 
 void Console::beep() {
   waitUntil(toneEndsAt_);
+  present();
   backend_.ringBell();
 }
 

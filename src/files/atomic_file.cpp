@@ -1,6 +1,8 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,17 +13,19 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-// Opens a fresh file named after `path` in the same directory (so the rename
-// stays on one file system). O_EXCL never reuses or follows an existing name.
-int createTemporary(const std::string& path, std::string& temporaryName, std::error_code& error) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  error = lastError();
-  return -1;
+// The temporary file lives beside the target, so the rename stays on one
+// file system. Its name does not grow with the target's, so the longest
+// name a directory allows still has room for it.
+std::string temporaryPattern(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return directory + ".korvelin-XXXXXX";
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 std::error_code writeAll(int fd, std::string_view content) {
@@ -38,16 +42,21 @@ std::error_code writeAll(int fd, std::string_view content) {
 
 }  // namespace
 
-std::error_code replaceFileAtomically(const std::string& path, std::string_view content) {
-  std::string temporaryName;
+std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
+                                      mode_t mode) {
+  std::string temporary = temporaryPattern(path);
+  // mkostemp creates the file new (O_EXCL): it never reuses or follows an
+  // existing name, and starts readable by the owner alone.
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return lastError();
   std::error_code error;
-  const int fd = createTemporary(path, temporaryName, error);
-  if (fd < 0) return error;
-  error = writeAll(fd, content);
+  if (::fchmod(fd, mode & ~currentUmask()) != 0) error = lastError();
+  if (!error) error = writeAll(fd, content);
+  // A full disk may only show when the data reaches it.
   if (!error && ::fsync(fd) != 0) error = lastError();
   if (::close(fd) != 0 && !error) error = lastError();
-  if (!error && ::rename(temporaryName.c_str(), path.c_str()) != 0) error = lastError();
-  if (error) ::unlink(temporaryName.c_str());
+  if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = lastError();
+  if (error) ::unlink(temporary.c_str());
   return error;
 }
 

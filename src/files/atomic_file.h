@@ -1,16 +1,20 @@
 #pragma once
 // Replacing a file so that a failure never leaves it half written.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace korvelin {
 
-// Writes `content` to a new temporary file beside `path`, flushes it to the
-// disk and renames it over `path`: readers see the old file or the new one,
-// never a part. On failure the temporary file is removed, `path` is left as
-// it was, and the system error is returned; success gives an empty code.
-std::error_code replaceFileAtomically(const std::string& path, std::string_view content);
+// Writes `content` to a new temporary file in the directory of `path`,
+// flushes it to the disk and renames it over `path`: readers see the old
+// file or the new one, never a part. The file gets `mode` less the umask.
+// On failure the temporary file is removed, `path` is left as it was, and
+// the system error is returned; success gives an empty code.
+std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
+                                      mode_t mode = 0666);
 
 }  // namespace korvelin

@@ -43,14 +43,6 @@ void columnTab(ReportSink& sink, int column) {
   }
 }
 
-std::string integerText(std::int16_t value) {
-  const int wide = value;
-  std::string out = wide < 0 ? "-" : " ";
-  out += std::to_string(wide < 0 ? -wide : wide);
-  out += ' ';
-  return out;
-}
-
 namespace {
 
 // The escape bytes go out one at a time: to the printer each is a piece of

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/integer_text.h"
 #include "session/appraisal.h"
 
 namespace korvelin {
@@ -53,10 +54,6 @@ class ReportSink {
 // Moves the sink so that the next character lands in `column`: spaces up to
 // it, or, when the line is already past it, a line end and then the spaces.
 void columnTab(ReportSink& sink, int column);
-
-// The integer text form shared with the screen: "-" or a space, the digits,
-// one space (5 -> " 5 ", -10 -> "-10 ").
-std::string integerText(std::int16_t value);
 
 // Writes the whole report to the sink, beginning with `firstLine` (" " for
 // the file, empty for the printer) and ending with the form-feed line.

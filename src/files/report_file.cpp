@@ -1,14 +1,13 @@
 #include "files/report_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
+#include "files/atomic_file.h"
 #include "files/report.h"
 
 namespace korvelin {
@@ -52,20 +51,6 @@ std::string readInitialsLine(Console& console) {
     answer += key;
     console.write(key);
   }
-}
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-std::error_code writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
 }
 
 // Tells the user why the report could not be saved and waits for a key.
@@ -132,22 +117,8 @@ std::string askInitials(Console& console) {
 }
 
 std::error_code saveReportFile(const std::string& fileName, std::string_view bytes) {
-  // The temporary name does not grow with the initials, so the longest
-  // allowed report name still has room for it.
-  char temporary[] = ".korvelin-report-XXXXXX";
-  const int fd = ::mkostemp(temporary, O_CLOEXEC);
-  if (fd < 0) return lastError();
-  std::error_code error;
-  // The report holds a social security number: the owner alone may read it,
-  // whatever the umask says.
-  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) error = lastError();
-  if (!error) error = writeAll(fd, bytes);
-  // A full disk may only show when the data reaches it.
-  if (!error && ::fsync(fd) != 0) error = lastError();
-  if (::close(fd) != 0 && !error) error = lastError();
-  if (!error && std::rename(temporary, fileName.c_str()) != 0) error = lastError();
-  if (error) ::unlink(temporary);
-  return error;
+  // The report holds a social security number: the owner alone may read it.
+  return replaceFileAtomically(fileName, bytes, S_IRUSR | S_IWUSR);
 }
 
 std::string writeReportFile(Console& console, const Appraisal& appraisal) {

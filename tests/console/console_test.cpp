@@ -311,6 +311,15 @@ TEST_F(ConsoleTest, KeysPressedWhileATonePlaysAreKept) {
   EXPECT_EQ(console.pollKey(), "q");
 }
 
+TEST_F(ConsoleTest, WhatWasDrawnIsShownBeforeAToneOrBellSounds) {
+  console.write("message");
+  console.playTone(999, 4);
+  EXPECT_EQ(backend.shown().text(1, 1, 7), "message");
+  console.write(" two");
+  console.beep();
+  EXPECT_EQ(backend.shown().text(1, 1, 11), "message two");
+}
+
 TEST_F(ConsoleTest, TodayDateIsMonthDayYear) {
   backend.setToday({2024, 3, 5});
   EXPECT_EQ(console.todayDate(), "03-05-2024");
