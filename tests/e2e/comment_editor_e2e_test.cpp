@@ -72,6 +72,27 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   EXPECT_EQ(screen->at(22, 5).foreground, 9) << "help lines stay light blue";
   EXPECT_TRUE(screen->cursorVisible);
 
+  // The terminal's own sequences for the movement keys reach the editor as
+  // those keys: each press lands the cursor where that key puts it.
+  const struct {
+    const char* key;
+    int row;
+    int column;
+  } kMoves[] = {
+      {"Up", 5, 43},       // same column on line 1
+      {"Home", 5, 7},      // column 1
+      {"C-Right", 5, 14},  // "reply"
+      {"End", 5, 74},      // just past "keep a" (column 68)
+      {"Down", 6, 74},     // same column on line 2
+      {"C-Left", 6, 38},   // "made."
+  };
+  for (const auto& move : kMoves) {
+    terminal->press(move.key);
+    EXPECT_TRUE(terminal->waitFor([&](const ShownScreen& s) { return cursorAt(s, move.row, move.column); }))
+        << move.key << "\n"
+        << terminal->capture().dump();
+  }
+
   terminal->press("Escape");
   screen = waitForScreen(*terminal, [](const ShownScreen& s) {
     return showsAt(s, 1, 5, "COMMENTS REGARDING STRENGTHS") && cursorAt(s, 5, 7);
