@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <stdexcept>
 
@@ -66,6 +68,12 @@ std::vector<std::string> descriptionLines(std::string_view fileStem) {
     start = end + 2;
   }
   return lines;
+}
+
+std::string centredHeading(const std::string& text) {
+  const double room = (77.0 - static_cast<double>(text.size())) / 2.0;
+  const long spaces = std::max(0L, std::lrint(room));  // to nearest, halves to even
+  return std::string(static_cast<std::size_t>(spaces), ' ') + text;
 }
 
 std::string padded(std::string_view text, std::size_t width) {
@@ -133,6 +141,10 @@ void acceptVitalStatistics(TmuxTerminal& terminal, bool hurry) {
   terminal.type("N\r" + std::string(hurry ? kEndPauseAndResume : ""));
 }
 
+void typeRating(TmuxTerminal& terminal, char letter, bool hurry) {
+  terminal.type(std::string(1, letter) + "\r" + std::string(hurry ? kEndPauseAndResume : ""));
+}
+
 void rateAreas(TmuxTerminal& terminal, const AreaAnswers& answers, int first, int last,
                bool hurryAfterLast) {
   for (int area = first; area <= last; ++area) {
@@ -150,9 +162,8 @@ void rateAreas(TmuxTerminal& terminal, const AreaAnswers& answers, int first, in
     ASSERT_TRUE(terminal.waitFor([&](const ShownScreen& screen) {
       return showsRatingPrompt(screen, area);
     })) << failureScreen(terminal);
-    const bool hurry = area < last || hurryAfterLast;
-    terminal.type(std::string(1, answers.letters.at(static_cast<std::size_t>(area - 1))) + "\r" +
-                  std::string(hurry ? kEndPauseAndResume : ""));
+    typeRating(terminal, answers.letters.at(static_cast<std::size_t>(area - 1)),
+               area < last || hurryAfterLast);
   }
 }
 

@@ -36,6 +36,10 @@ std::string todaysDateLine();
 // The lines of a shipped description file, without their CR LF ends.
 std::vector<std::string> descriptionLines(std::string_view fileStem);
 
+// The leading spaces a box heading is centred with, then the heading: half
+// of what 77 columns leave, halves to even.
+std::string centredHeading(const std::string& text);
+
 // `text` followed by spaces up to `width` characters.
 std::string padded(std::string_view text, std::size_t width = 80);
 
@@ -73,6 +77,9 @@ void fillVitalStatistics(TmuxTerminal& terminal, const VitalStatistics& fields);
 // one-second acceptance pause and the halt they cause in the first area's
 // description follow at once.
 void acceptVitalStatistics(TmuxTerminal& terminal, bool hurry);
+// Types a rating for the area whose prompt is up. With `hurry` the keys
+// that cut short the pause after it follow (only when another area follows).
+void typeRating(TmuxTerminal& terminal, char letter, bool hurry);
 // Rates areas `first` to `last`, each when its prompt is up, answering the
 // attendance questions under area 6. With `hurryAfterLast` the pause after
 // the last rating is cut short as after the others (only when another area

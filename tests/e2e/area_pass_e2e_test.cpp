@@ -1,8 +1,6 @@
 // The pass over the sixteen areas with the shipped description files, the
 // summary with a re-rating, and a description file that is missing.
 
-#include <cmath>
-
 #include "e2e/appraisal_steps.h"
 #include "e2e/e2e_fixture.h"
 
@@ -23,11 +21,6 @@ constexpr std::array<std::string_view, 16> kSummaryLabels{
     "(13) ATTITUDE ........ ", "(14) PHYSICAL ........ ", "(15) APPEARANCE ...... ",
     "(16) HOUSEKEEPING .... "};
 
-std::string centredFrom(const std::string& text) {
-  const long spaces = std::max(0L, std::lrint((77.0 - static_cast<double>(text.size())) / 2.0));
-  return std::string(static_cast<std::size_t>(spaces), ' ') + text;
-}
-
 bool rowIsBlank(const ShownScreen& screen, int row) { return screen.text(row) == padded(""); }
 
 TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
@@ -43,7 +36,7 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
       waitForScreen(*terminal, [](const ShownScreen& s) { return showsRatingPrompt(s, 1); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   if (todaysDateLine() != date) GTEST_SKIP() << "the date changed while the test ran";
-  EXPECT_EQ(screen->text(2), "║ " + padded(centredFrom("Evaluation of Jane Doe at " + date), 76) + "║ ");
+  EXPECT_EQ(screen->text(2), "║ " + padded(centredHeading("Evaluation of Jane Doe at " + date), 76) + "║ ");
   EXPECT_TRUE(showsAt(*screen, 4, 5, "The various areas will be presented one at a time."));
   EXPECT_TRUE(showsAt(*screen, 5, 5, "Please assign one of the following evaluations."));
   EXPECT_TRUE(showsAt(*screen, 7, 10, "(E) Excellent     - Consistently outstanding - Unique"));
@@ -116,7 +109,7 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_TRUE(rowIsBlank(*screen, 14)) << "the reminder is erased";
   EXPECT_EQ(screen->text(15), padded("              No. Absences past year?    12      No. Tardies?   3"));
-  terminal->type("G\r  ");
+  typeRating(*terminal, 'G', true);
 
   ASSERT_NO_FATAL_FAILURE(rateAreas(*terminal, answers, 7, 16, false));
 

@@ -1,8 +1,6 @@
 // First use in an empty directory: the configuration is asked for and saved,
 // then the title, the vital statistics with a correction, and the acceptance.
 
-#include <cmath>
-
 #include "e2e/appraisal_steps.h"
 #include "e2e/e2e_fixture.h"
 
@@ -16,14 +14,6 @@ void expectBar(const ShownScreen& screen, int row, int from, int to) {
   for (int column = from; column <= to; ++column) {
     EXPECT_EQ(screen.at(row, column).background, 4) << "bar cell " << row << "," << column;
   }
-}
-
-// Writes `text` at the cursor's leading spaces the way the headings are
-// centred in a box: half the room left of 77 columns, halves to even.
-std::string centred(const std::string& text) {
-  const double room = (77.0 - static_cast<double>(text.size())) / 2.0;
-  const long spaces = std::max(0L, std::lrint(room));
-  return std::string(static_cast<std::size_t>(spaces), ' ') + text;
 }
 
 TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistics) {
@@ -102,7 +92,7 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   ASSERT_TRUE(screen) << terminal->capture().dump();
   if (todaysDateLine() != date) GTEST_SKIP() << "the date changed while the test ran";
   const std::string heading = "Acme Tools - Vital Statistics - " + date;
-  EXPECT_EQ(screen->text(2), "║" + padded(centred(heading), 77) + "║ ") << screen->dump();
+  EXPECT_EQ(screen->text(2), "║" + padded(centredHeading(heading), 77) + "║ ") << screen->dump();
   EXPECT_EQ(screen->text(20, 1, 1), "╚");
   expectBar(*screen, 4, 40, 74);
   EXPECT_EQ(screen->at(4, 75).background, 0);
@@ -147,7 +137,7 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->text(6, 40, 35), padded("Senior Clerk", 35));
   EXPECT_EQ(screen->text(4, 40, 35), padded("Jane Doe", 35)) << "other fields unchanged";
-  EXPECT_EQ(screen->text(2), "║" + padded(centred(heading), 77) + "║ ") << "heading not redrawn";
+  EXPECT_EQ(screen->text(2), "║" + padded(centredHeading(heading), 77) + "║ ") << "heading not redrawn";
 
   terminal->type("N\r");
   screen = waitForScreen(*terminal, [](const ShownScreen& s) {
