@@ -207,18 +207,27 @@ void TmuxTerminal::type(const std::string& text) {
 
 ShownScreen TmuxTerminal::capture() const {
   ShownScreen screen;
-  const std::string raw = tmux({"capture-pane", "-p", "-e", "-N", "-t", session_});
-  std::stringstream lines(raw);
-  std::string line;
+  // One tmux call for the cells and the cursor: the server runs both
+  // commands before it reads more output from the pane, so the cursor
+  // belongs to the very screen captured (two calls could see the cells
+  // before a redraw and the cursor after it).
+  const std::string raw = tmux({"capture-pane", "-p", "-e", "-N", "-t", session_, ";",
+                                "display-message", "-p", "-t", session_,
+                                "#{cursor_x} #{cursor_y} #{cursor_flag}"});
+  std::vector<std::string> lines;
+  std::stringstream stream(raw);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  const std::string cursorLine = lines.empty() ? std::string() : lines.back();
+  if (!lines.empty()) lines.pop_back();
   Attributes attributes;
-  while (std::getline(lines, line) && screen.rows.size() < 25) {
+  for (const std::string& line : lines) {
+    if (screen.rows.size() == 25) break;
     std::vector<ShownCell> row = parseRow(line, attributes);
     row.resize(80);
     screen.rows.push_back(std::move(row));
   }
   screen.rows.resize(25, std::vector<ShownCell>(80));
-  std::stringstream cursor(
-      tmux({"display-message", "-p", "-t", session_, "#{cursor_x} #{cursor_y} #{cursor_flag}"}));
+  std::stringstream cursor(cursorLine);
   int x = 0, y = 0, flag = 1;
   cursor >> x >> y >> flag;
   screen.cursorColumn = x + 1;
