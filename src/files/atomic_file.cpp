@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "files/file_size_signal.h"
+
 namespace korvelin {
 
 namespace {
@@ -39,6 +41,7 @@ std::error_code writeAll(int fd, std::string_view content) {
 }  // namespace
 
 std::error_code replaceFileAtomically(const std::string& path, std::string_view content) {
+  const FileSizeSignalIgnored fileSizeSignalIgnored;
   std::string temporaryName;
   std::error_code error;
   const int fd = createTemporary(path, temporaryName, error);

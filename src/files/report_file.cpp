@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/file_size_signal.h"
 #include "files/report.h"
 
 namespace korvelin {
@@ -135,6 +136,7 @@ std::error_code saveReportFile(const std::string& fileName, std::string_view byt
   // The temporary name does not grow with the initials, so the longest
   // allowed report name still has room for it.
   char temporary[] = ".korvelin-report-XXXXXX";
+  const FileSizeSignalIgnored fileSizeSignalIgnored;
   const int fd = ::mkostemp(temporary, O_CLOEXEC);
   if (fd < 0) return lastError();
   std::error_code error;
