@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::set<std::string> descriptionNames() {
+  std::set<std::string> names;
+  for (std::string_view stem : kAreaStems) names.insert(std::string(stem) + ".REV");
+  return names;
+}
+
 // What the working directory holds after a first use with the shipped files.
 std::set<std::string> readyDirectoryNames() {
-  std::set<std::string> names{"KORVELIN.CFG"};
-  for (std::string_view stem : kAreaStems) names.insert(std::string(stem) + ".REV");
+  std::set<std::string> names = descriptionNames();
+  names.insert("KORVELIN.CFG");
   return names;
 }
 
@@ -106,6 +114,127 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
   EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"}));
+  expectTerminalRestored();
+}
+
+
+using ConfigurationFault = FaultSession;
+
+TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenEndsWithOneLineOnStandardError) {
+  copyDescriptionFiles(work());
+  for (const std::string& name : namesIn(work())) ::chmod((work() / name).c_str(), 0644);
+  ::chmod(work().c_str(), 0555);
+  startProgram({"", asUnprivilegedUser()});
+  ASSERT_NO_FATAL_FAILURE(await("The KORVELIN.CFG file does not exist"));
+  // The key ends the message's pause and is the printer question's answer.
+  terminal->type("1\r");
+  ASSERT_NO_FATAL_FAILURE(await("COMPANY:"));
+  const auto typed = std::chrono::steady_clock::now();
+  terminal->type("Acme Tools\r");
+  // No loop back to the questions: the program ends at once.
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, 5s * timeScale());
+  EXPECT_NE(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "korvelin: KORVELIN.CFG: Permission denied\n");
+  EXPECT_EQ(namesIn(work()), descriptionNames())
+      << "no configuration and no temporary file";
+  expectTerminalRestored();
+}
+
+// A spooler that cannot be had: the report file is written first and
+// whole, the user is told why nothing was printed, and the session goes on.
+struct SpoolerCase {
+  const char* name;
+  const char* lpScript;  // empty: no lp on the search path at all
+  const char* shown;
+};
+
+class SpoolerFault : public FaultSession, public ::testing::WithParamInterface<SpoolerCase> {};
+
+TEST_P(SpoolerFault, TheReportFileIsWholeAndTheUserIsTold) {
+  const SpoolerCase& spooler = GetParam();
+  prepareWork();
+  TempDir bin;
+  if (*spooler.lpScript != '\0') {
+    writeFile(bin.path() / "lp", std::string("#!/bin/sh\n") + spooler.lpScript + "\n");
+    ::chmod((bin.path() / "lp").c_str(), 0755);
+  }
+  // The program's search path holds nothing but the stand-in (or nothing).
+  startProgram({"export PATH=" + shellQuoted(bin.path().string()) + "; ", {}});
+  ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials("P"));
+  terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("Press any key to start printing."));
+  EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn"))) << "written before printing";
+  terminal->type("x");
+  ASSERT_NO_FATAL_FAILURE(await("Press any key to continue."));
+  const ShownScreen told = terminal->capture();
+  EXPECT_EQ(told.text(10, 5, 76).substr(0, std::string(spooler.shown).size()), spooler.shown)
+      << told.dump();
+  EXPECT_EQ(told.text(12, 5, 30), "The report is saved in AB.prn.") << told.dump();
+  terminal->type("x");
+  ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
+  terminal->type("N\r");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "") << "lp's own complaints stay off the terminal";
+  EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn")));
+  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"}));
+  expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpoolerFault,
+    ::testing::Values(
+        SpoolerCase{"Missing", "", "Printing failed: lp could not be started: No such file"},
+        SpoolerCase{"ExitsNonZero", "cat > /dev/null; echo 'lp: printer on fire' >&2; exit 3",
+                    "Printing failed: lp ended with status 3"}),
+    [](const ::testing::TestParamInfo<SpoolerCase>& tested) { return std::string(tested.param.name); });
+
+using InitialsFault = FaultSession;
+
+// Types `answer` at the initials prompt and waits for "Redo from start" and
+// the prompt again below it.
+void expectRefused(TmuxTerminal& terminal, const std::string& answer) {
+  const std::string before = terminal.capture().dump();
+  terminal.type(answer + "\r");
+  EXPECT_TRUE(terminal.waitFor([&](const ShownScreen& screen) {
+    const int row = screen.cursorRow;
+    return screen.dump() != before && row > 1 &&
+           screen.text(row, 1, 40) == "What are the initials of the employee ? " &&
+           screen.cursorColumn == 41 && screen.text(row - 1, 1, 15) == "Redo from start";
+  })) << terminal.capture().dump();
+}
+
+TEST_F(InitialsFault, NamesThatLeaveTheWorkingDirectoryAreRefused) {
+  prepareWork();
+  // A report name that is a link to a file elsewhere: replacing the report
+  // replaces the link, never the file it points to.
+  writeFile(dir.path() / "outside.txt", "outside");
+  std::filesystem::create_symlink(dir.path() / "outside.txt", work() / "CD.prn");
+  const bool tmpXExisted = std::filesystem::exists("/tmp/x.prn");
+  startProgram();
+  ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
+  const std::vector<std::string> refused{"../x", "/tmp/x", std::string(300, 'n'), "\"../x\"",
+                                         "..", "work/../../x", "../work/x"};
+  for (const std::string& answer : refused) {
+    SCOPED_TRACE(answer.size() > 40 ? std::to_string(answer.size()) + " characters" : answer);
+    expectRefused(*terminal, answer);
+  }
+  terminal->type("CD\r");
+  ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
+  terminal->type("N\r");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+
+  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"CD.prn"}));
+  EXPECT_FALSE(std::filesystem::is_symlink(work() / "CD.prn"));
+  EXPECT_TRUE(isWholeReport(readFile(work() / "CD.prn")));
+  EXPECT_EQ(readFile(dir.path() / "outside.txt"), "outside");
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"outside.txt", "status", "stderr.txt",
+                                                        "stty.after", "stty.before", "work"}));
+  if (!tmpXExisted) {
+    EXPECT_FALSE(std::filesystem::exists("/tmp/x.prn"));
+  }
   expectTerminalRestored();
 }
 
