@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,6 +38,22 @@ inline std::set<std::string> namesIn(const std::filesystem::path& directory) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// The shipped description files' names and `more`.
+inline std::set<std::string> descriptionNamesAnd(const std::vector<std::string>& more = {}) {
+  std::set<std::string> names(more.begin(), more.end());
+  for (std::string_view stem : kAreaStems) names.insert(std::string(stem) + ".REV");
+  return names;
+}
+
+// The first child process of `pid`, or 0.
+inline int childOf(int pid) {
+  const std::string id = std::to_string(pid);
+  std::stringstream children(readFile("/proc/" + id + "/task/" + id + "/children"));
+  int child = 0;
+  children >> child;
+  return child;
 }
 
 class FaultSession : public ProgramInTerminal {
@@ -163,6 +181,29 @@ class FaultSession : public ProgramInTerminal {
     ASSERT_NO_FATAL_FAILURE(skipComments());
     terminal->type(std::string(choice) + "\r");
     await("What are the initials of the employee ? ");
+  }
+
+  // A description of `count` numbered lines, "line 000001 ..." on.
+  static std::string numberedLines(int count) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 36);
+    char line[64];
+    for (int n = 1; n <= count; ++n) {
+      std::snprintf(line, sizeof line, "line %06d of a long description\r\n", n);
+      text += line;
+    }
+    return text;
+  }
+
+  // Waits until the display of a long numbered description is running: the
+  // screen shows its lines and moves on.
+  void awaitScrolling() {
+    std::string first;
+    ASSERT_TRUE(terminal->waitFor([&](const ShownScreen& screen) {
+      if (!screen.contains(" of a long description")) return false;
+      if (first.empty()) first = screen.dump();
+      return screen.dump() != first;
+    })) << terminal->capture().dump();
   }
 
   // True when `bytes` look like a whole report: its heading, the employee,

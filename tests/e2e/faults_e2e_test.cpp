@@ -19,22 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::set<std::string> descriptionNames() {
-  std::set<std::string> names;
-  for (std::string_view stem : kAreaStems) names.insert(std::string(stem) + ".REV");
-  return names;
-}
-
-// What the working directory holds after a first use with the shipped files.
-std::set<std::string> readyDirectoryNames() {
-  std::set<std::string> names = descriptionNames();
-  names.insert("KORVELIN.CFG");
-  return names;
-}
-
-std::set<std::string> with(std::set<std::string> names, const std::vector<std::string>& more) {
-  names.insert(more.begin(), more.end());
-  return names;
+// What the working directory holds after a first use with the shipped
+// files, and `more`.
+std::set<std::string> readyDirectoryNamesAnd(std::vector<std::string> more = {}) {
+  more.push_back("KORVELIN.CFG");
+  return descriptionNamesAnd(more);
 }
 
 using ReportWriteFault = FaultSession;
@@ -53,7 +42,7 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   EXPECT_EQ(told.text(10, 5, 40), "The report could not be saved in AB.prn:") << told.dump();
   EXPECT_EQ(told.text(11, 5, 17), "Permission denied") << told.dump();
   EXPECT_EQ(readFile(work() / "AB.prn"), "earlier report\r\n");
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"})) << "no temporary file";
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"})) << "no temporary file";
 
   // Once the directory may be written, the same appraisal is saved.
   ::chmod(work().c_str(), 0777);
@@ -68,7 +57,7 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
   EXPECT_NE(report.find("Acme Tools - Evaluation Report - "), std::string::npos) << report;
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
   expectTerminalRestored();
 }
 
@@ -89,7 +78,7 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   EXPECT_EQ(told.text(10, 5, 40), "The report could not be saved in AB.prn:") << told.dump();
   EXPECT_EQ(told.text(11, 5, 14), "File too large") << told.dump();
   EXPECT_EQ(readFile(work() / "AB.prn"), earlier);
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"})) << "no temporary file";
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"})) << "no temporary file";
 
   // Still limited: told again, nothing lost.
   terminal->type("x");
@@ -113,7 +102,7 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   EXPECT_EQ(standardError(), "");
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
   expectTerminalRestored();
 }
 
@@ -136,7 +125,7 @@ TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenEndsWithOneLineOnStandar
   EXPECT_LT(std::chrono::steady_clock::now() - typed, 5s * timeScale());
   EXPECT_NE(exitStatus(), "0");
   EXPECT_EQ(standardError(), "korvelin: KORVELIN.CFG: Permission denied\n");
-  EXPECT_EQ(namesIn(work()), descriptionNames())
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd())
       << "no configuration and no temporary file";
   expectTerminalRestored();
 }
@@ -178,7 +167,7 @@ TEST_P(SpoolerFault, TheReportFileIsWholeAndTheUserIsTold) {
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(standardError(), "") << "lp's own complaints stay off the terminal";
   EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn")));
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
   expectTerminalRestored();
 }
 
@@ -226,7 +215,7 @@ TEST_F(InitialsFault, NamesThatLeaveTheWorkingDirectoryAreRefused) {
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), "0");
 
-  EXPECT_EQ(namesIn(work()), with(readyDirectoryNames(), {"CD.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"CD.prn"}));
   EXPECT_FALSE(std::filesystem::is_symlink(work() / "CD.prn"));
   EXPECT_TRUE(isWholeReport(readFile(work() / "CD.prn")));
   EXPECT_EQ(readFile(dir.path() / "outside.txt"), "outside");
