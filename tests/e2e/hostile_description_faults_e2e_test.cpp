@@ -3,7 +3,11 @@
 // 50,000 lines. The screen shows them as glyphs, the terminal never receives
 // a control sequence from the file, and the program stays responsive.
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -160,7 +164,7 @@ class HostileDescription : public FaultSession {
     const std::string raw = recordedOutput();
     EXPECT_NE(raw.find("PROGRAM ENDED"), std::string::npos) << "the recording is complete";
     EXPECT_EQ(raw.find("\x1b]"), std::string::npos) << "no OSC";
-    EXPECT_EQ(raw.find("PWN\x1b"), std::string::npos);
+    EXPECT_EQ(raw.find("PWN\x1b[2J"), std::string::npos) << "the file's own clear";
     EXPECT_EQ(raw.find("\x1b" "c"), std::string::npos) << "no terminal reset";
     EXPECT_EQ(foreignControl(raw), "");
     EXPECT_EQ(terminal->paneTitle(), titleBefore) << "the window title stays";
@@ -229,6 +233,64 @@ TEST_F(HostileDescription, F2EndsTheProgramPromptlyWhileTheLongFileScrolls) {
   expectNothingRawReachedTheTerminal();
   expectTerminalRestored();
 }
+
+// Files that never end or never open: a FIFO would hold the open forever, a
+// link to /dev/zero never ends, and a sparse file of 1 TiB is NULs as far as
+// anyone can read. The first two are refused like unreadable files; the
+// third is shown, and F2 still ends the program while it is read.
+struct EndlessCase {
+  const char* name;
+  void (*make)(const std::filesystem::path& file);
+  bool refused;
+};
+
+class EndlessDescription : public FaultSession,
+                           public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(EndlessDescription, IsRefusedOrLeavesTheProgramResponsive) {
+  const EndlessCase& endless = GetParam();
+  prepareWork();
+  std::filesystem::remove(work() / "KNOW.REV");
+  endless.make(work() / "KNOW.REV");
+  startProgram();
+  ASSERT_NO_FATAL_FAILURE(enterVitalStatistics());
+  terminal->type("xy");
+  if (endless.refused) {
+    ASSERT_NO_FATAL_FAILURE(await("FILES ARE NOT IN THIS DIRECTORY"));
+    ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+    EXPECT_EQ(exitStatus(), "1");
+    EXPECT_EQ(standardError(), "korvelin: KNOW.REV: not a regular file\n");
+  } else {
+    // The display is busy with the NULs: the header is up, no rating asked.
+    ASSERT_NO_FATAL_FAILURE(await("The various areas will be presented one at a time."));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(terminal->capture().contains("Evaluation:"));
+    const auto pressed = std::chrono::steady_clock::now();
+    terminal->press("F2");
+    ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 2s)) << terminal->capture().dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s * timeScale());
+    EXPECT_EQ(exitStatus(), "0");
+  }
+  expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndlessDescription,
+    ::testing::Values(
+        EndlessCase{"Fifo", [](const std::filesystem::path& file) {
+                      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+                    },
+                    true},
+        EndlessCase{"LinkToDevZero", [](const std::filesystem::path& file) {
+                      std::filesystem::create_symlink("/dev/zero", file);
+                    },
+                    true},
+        EndlessCase{"SparseTebibyteOfNuls", [](const std::filesystem::path& file) {
+                      writeFile(file, "");
+                      std::filesystem::resize_file(file, std::uintmax_t{1} << 40);
+                    },
+                    false}),
+    [](const ::testing::TestParamInfo<EndlessCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace korvelin::e2e
