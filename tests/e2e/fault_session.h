@@ -102,10 +102,24 @@ class FaultSession : public ProgramInTerminal {
         dir.path(), script, {"TERM=xterm-256color", "LANG=C.UTF-8"}, 80, 25});
   }
 
-  // The program's process id, once it runs.
+  // The program's process id (of the first word run: the prefix, the
+  // wrapper or the program), once it runs: the pane script's child that
+  // runs in work() and no longer runs the shell. 0 if none shows up.
   int programPid() {
+    namespace fs = std::filesystem;
+    const int pane = terminal->panePid();
+    std::error_code error;
+    const fs::path shell = fs::read_symlink("/proc/" + std::to_string(pane) + "/exe", error);
+    const fs::path place = fs::weakly_canonical(work());
     int pid = 0;
-    terminal->waitFor([&](const ShownScreen&) { return (pid = terminal->paneChildPid()) != 0; });
+    terminal->waitFor([&](const ShownScreen&) {
+      pid = childOf(pane);
+      if (pid == 0) return false;
+      const std::string proc = "/proc/" + std::to_string(pid);
+      std::error_code ignored;
+      return fs::read_symlink(proc + "/cwd", ignored) == place &&
+             fs::read_symlink(proc + "/exe", ignored) != shell;
+    });
     return pid;
   }
 

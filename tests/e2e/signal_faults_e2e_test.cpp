@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -17,13 +19,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Moment { WaitingForAKey, DescriptionScrolling, DescriptionHalted };
+enum class Moment { WaitingForAKey, DescriptionScrolling, DescriptionHalted, InsideAnEndlessLine };
 
 std::string nameOf(Moment moment) {
   switch (moment) {
     case Moment::WaitingForAKey: return "WaitingForAKey";
     case Moment::DescriptionScrolling: return "DescriptionScrolling";
     case Moment::DescriptionHalted: return "DescriptionHalted";
+    case Moment::InsideAnEndlessLine: return "InsideAnEndlessLine";
   }
   return "?";
 }
@@ -34,8 +37,14 @@ class SignalFault : public FaultSession,
 TEST_P(SignalFault, TheTerminalIsRestoredAndTheStatusSaysSo) {
   const auto [signal, moment] = GetParam();
   prepareWork();
-  // Long enough to scroll for several seconds.
-  writeFile(work() / "KNOW.REV", numberedLines(200000));
+  if (moment == Moment::InsideAnEndlessLine) {
+    // A sparse file of 1 TiB: one line of NULs that no one can read to its end.
+    writeFile(work() / "KNOW.REV", "");
+    std::filesystem::resize_file(work() / "KNOW.REV", std::uintmax_t{1} << 40);
+  } else {
+    // Long enough to scroll for several seconds.
+    writeFile(work() / "KNOW.REV", numberedLines(200000));
+  }
   const std::set<std::string> before = namesIn(work());
   startProgram();
   const int pid = programPid();
@@ -47,7 +56,12 @@ TEST_P(SignalFault, TheTerminalIsRestoredAndTheStatusSaysSo) {
     // Ends the acceptance pause and halts the display before its first
     // line; the second key lets it go on.
     terminal->type("xy");
-    ASSERT_NO_FATAL_FAILURE(awaitScrolling());
+    if (moment == Moment::InsideAnEndlessLine) {
+      ASSERT_NO_FATAL_FAILURE(await("The various areas will be presented one at a time."));
+      std::this_thread::sleep_for(200ms);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(awaitScrolling());
+    }
     if (moment == Moment::DescriptionHalted) {
       terminal->type("h");
       ASSERT_TRUE(terminal->waitForQuiet(300ms)) << "the display halts";
@@ -66,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SignalFault,
     ::testing::Combine(::testing::Values(SIGTERM, SIGHUP),
                        ::testing::Values(Moment::WaitingForAKey, Moment::DescriptionScrolling,
-                                         Moment::DescriptionHalted)),
+                                         Moment::DescriptionHalted, Moment::InsideAnEndlessLine)),
     [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
       return std::string(std::get<0>(tested.param) == SIGTERM ? "Sigterm" : "Sighup") +
              nameOf(std::get<1>(tested.param));
