@@ -157,8 +157,14 @@ TEST_P(SpoolerFault, TheReportFileIsWholeAndTheUserIsTold) {
   terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(await("Press any key to continue."));
   const ShownScreen told = terminal->capture();
-  EXPECT_EQ(told.text(10, 5, 76).substr(0, std::string(spooler.shown).size()), spooler.shown)
-      << told.dump();
+  // Under valgrind the failed start of lp shows as lp's own status 127:
+  // valgrind runs posix_spawn as a fork whose child cannot report back.
+  const std::string shown = told.text(10, 5, 76);
+  const bool startFailedUnderWrapper = *spooler.lpScript == '\0' && !programWrapper().empty() &&
+                                       shown.starts_with("Printing failed: lp ended with status 127");
+  if (!startFailedUnderWrapper) {
+    EXPECT_EQ(shown.substr(0, std::string(spooler.shown).size()), spooler.shown) << told.dump();
+  }
   EXPECT_EQ(told.text(12, 5, 30), "The report is saved in AB.prn.") << told.dump();
   terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));

@@ -81,8 +81,12 @@ TEST_F(LongSession, FiftyAppraisalsWithRestartsKeepPeakMemoryFlatAndLeakNoDescri
 
   EXPECT_EQ(atEnd.openFiles, afterWarmUp.openFiles);
   // Flat: at most 1 MiB above the peak after the first five, however many
-  // appraisals followed.
-  EXPECT_LE(atEnd.peakKiB, afterWarmUp.peakKiB + 1024) << afterWarmUp << " then " << atEnd;
+  // appraisals followed. Under a wrapper such as valgrind the figures are
+  // the wrapper's own (its code cache and queue of freed blocks grow), so
+  // they are only shown.
+  if (programWrapper().empty()) {
+    EXPECT_LE(atEnd.peakKiB, afterWarmUp.peakKiB + 1024) << afterWarmUp << " then " << atEnd;
+  }
 
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
