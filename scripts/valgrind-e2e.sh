@@ -17,11 +17,14 @@ cmake --build "$build" --target korvelin korvelin_e2e_tests
 
 logs=$(mktemp -d /tmp/korvelin-valgrind.XXXXXX)
 trap 'rm -rf "$logs"' EXIT
-# Some tests run the program as another user, who must be able to write its log.
+# Some tests run the program as another user, who must be able to read the
+# suppressions and write its log.
 chmod 1777 "$logs"
+cp scripts/valgrind-e2e.supp "$logs/suppressions"
+chmod 644 "$logs/suppressions"
 export KORVELIN_E2E_WRAPPER="valgrind --quiet --error-exitcode=99 --leak-check=full \
 --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
---suppressions=$PWD/scripts/valgrind-e2e.supp --log-file=$logs/memcheck.%p.log"
+--suppressions=$logs/suppressions --log-file=$logs/memcheck.%p.log"
 export KORVELIN_E2E_TIME_SCALE=${KORVELIN_E2E_TIME_SCALE:-10}
 
 status=0

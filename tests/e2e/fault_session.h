@@ -66,6 +66,9 @@ class FaultSession : public ProgramInTerminal {
     std::vector<std::string> prefix;
   };
 
+  // The binary started: the one built, or a copy (asUnprivilegedUser).
+  std::string program_ = KORVELIN_BINARY;
+
   // Where the program runs: dir/work. The pane's script keeps its own files
   // (status, stderr.txt, stty.*) in dir, so work can be made read-only.
   std::filesystem::path work() const { return dir.path() / "work"; }
@@ -80,10 +83,15 @@ class FaultSession : public ProgramInTerminal {
 
   // Words that run the program as the unprivileged user nobody when the
   // tests run as root, whom permission bits do not stop; nothing otherwise.
-  // The directories above work() are opened to that user.
+  // The directory above work() is opened to that user, and the program is
+  // run from a copy there, since the build tree may be closed to others.
   std::vector<std::string> asUnprivilegedUser() {
     if (::geteuid() != 0) return {};
     ::chmod(dir.path().c_str(), 0755);
+    const std::filesystem::path copy = dir.path() / "korvelin";
+    std::filesystem::copy_file(KORVELIN_BINARY, copy);
+    ::chmod(copy.c_str(), 0755);
+    program_ = copy.string();
     return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
 
@@ -95,7 +103,7 @@ class FaultSession : public ProgramInTerminal {
     for (const std::string& word : launch.prefix) prefix += shellQuoted(word) + " ";
     const std::string script =
         "printf 'SHELL-MARKER\\n'; stty -g > stty.before; ( cd work && " + launch.setUp +
-        " exec " + prefix + programWrapper() + shellQuoted(KORVELIN_BINARY) +
+        " exec " + prefix + programWrapper() + shellQuoted(program_) +
         " ) 2> stderr.txt; echo $? > status; stty -g > stty.after; "
         "printf 'PROGRAM ENDED\\n'; sleep 3600";
     terminal = std::make_unique<TmuxTerminal>(TmuxTerminal::Options{
