@@ -4,20 +4,19 @@
 // limit, another user, another search path), and the keys of one whole
 // appraisal typed as fast as the screens allow.
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"

@@ -267,14 +267,6 @@ int TmuxTerminal::panePid() const {
   return std::atoi(tmux({"display-message", "-p", "-t", session_, "#{pane_pid}"}).c_str());
 }
 
-int TmuxTerminal::paneChildPid() const {
-  const std::string pid = std::to_string(panePid());
-  std::stringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
-  int child = 0;
-  children >> child;
-  return child;
-}
-
 void TmuxTerminal::recordOutput(const std::filesystem::path& file) {
   tmux({"pipe-pane", "-o", "-t", session_, "cat >> " + shellQuoted(file.string())});
 }

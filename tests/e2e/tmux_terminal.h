@@ -72,9 +72,6 @@ class TmuxTerminal {
   void resize(int columns, int rows);
   // The process id of the program running in the pane (the pane's own process).
   int panePid() const;
-  // The process id of the pane process's child (the program when the pane
-  // runs a shell script that started it); 0 when it has none.
-  int paneChildPid() const;
   // Appends everything the pane's program writes to the terminal from now
   // on, byte for byte, to `file`.
   void recordOutput(const std::filesystem::path& file);
