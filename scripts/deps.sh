@@ -27,4 +27,4 @@ ensure_packages() {
 
 # What building and testing the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev tmux)
+TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace)

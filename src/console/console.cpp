@@ -246,6 +246,12 @@ KeyText Console::waitKey() {
   return key;
 }
 
+void Console::checkForKeys() {
+  if (quitRequested_) throw QuitRequested{};
+  presentIfDue();
+  takeKeys(backend_.now());
+}
+
 void Console::waitUntil(Millis deadline) {
   if (quitRequested_) throw QuitRequested{};
   if (backend_.now() < deadline) present();

@@ -56,6 +56,11 @@ class Console {
   KeyText pollKey();
   // Waits (blocking, no busy loop) until a key arrives and returns it.
   KeyText waitKey();
+  // Moves the keys that have arrived into the queue without waiting and
+  // without taking any, and shows the screen when it is due. Long output
+  // that reads no key calls it now and then, so that F2 (QuitRequested) and
+  // signals still act while it runs.
+  void checkForKeys();
 
   // Waits for an earlier tone to finish, then starts this one and returns.
   void playTone(int frequency, float ticks);

@@ -1,15 +1,14 @@
 #include "files/area_description.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "files/description_reader.h"
+#include "files/regular_file_stream.h"
 #include "session/error_policy.h"
 
 namespace korvelin {
@@ -46,17 +45,10 @@ std::optional<std::filesystem::path> locate(const std::string& fileName) {
   throw FileFailure(ErrorPolicy::DescriptionFile, fileName, std::make_error_code(error));
 }
 
-std::ifstream openDescription(const std::string& fileName) {
+std::filesystem::path locateDescription(const std::string& fileName) {
   const std::optional<std::filesystem::path> path = locate(fileName);
   if (!path) fail(fileName, std::errc::no_such_file_or_directory);
-  errno = 0;
-  std::ifstream file(*path, std::ios::binary);
-  if (!file.is_open()) {
-    const int cause = errno != 0 ? errno : static_cast<int>(std::errc::io_error);
-    throw FileFailure(ErrorPolicy::DescriptionFile, fileName,
-                      std::error_code(cause, std::generic_category()));
-  }
-  return file;
+  return *path;
 }
 
 // A key waiting before a line halts the display until the next key.
@@ -74,6 +66,9 @@ void showLine(Console& console, DescriptionReader& reader) {
   console.write(piece);
   bool complete = false;
   while (!complete) {
+    // A line may be endless (a huge file with no line end): F2 and signals
+    // must still act. Keys wait in the queue for the next line's halt test.
+    console.checkForKeys();
     piece.clear();
     complete = reader.readPiece(piece, kPieceLimit);
     console.writeContinued(piece);
@@ -87,7 +82,10 @@ void showAreaDescription(Console& console, std::string_view fileStem) {
   console.moveCursor(14, 1);
   console.writeLine("");
   const std::string fileName = std::string(fileStem) + ".REV";
-  std::ifstream file = openDescription(fileName);
+  // Only a regular file: a FIFO would hang the open and a device may never
+  // end, with no key test to end the wait.
+  RegularFileStream file(locateDescription(fileName).string());
+  if (file.error()) throw FileFailure(ErrorPolicy::DescriptionFile, fileName, file.error());
   DescriptionReader reader(file);
   while (!reader.atEnd()) {
     haltOnKey(console);

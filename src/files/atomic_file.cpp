@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "files/file_size_signal.h"
+
 namespace korvelin {
 
 namespace {
@@ -44,6 +46,8 @@ std::error_code writeAll(int fd, std::string_view content) {
 
 std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
                                       mode_t mode) {
+  // A file size limit must fail the write, not kill the program.
+  const FileSizeSignalIgnored fileSizeSignalIgnored;
   std::string temporary = temporaryPattern(path);
   // mkostemp creates the file new (O_EXCL): it never reuses or follows an
   // existing name, and starts readable by the owner alone.

@@ -16,17 +16,14 @@ bool DescriptionReader::atEnd() {
 }
 
 bool DescriptionReader::readPiece(std::string& piece, std::size_t limit) {
-  std::size_t appended = 0;
-  while (appended < limit) {
+  for (std::size_t consumed = 0; consumed < limit; ++consumed) {
     if (atEnd()) return true;
     const int next = in_.get();
     if (next == kCarriageReturn) {
       if (in_.peek() == kLineFeed) in_.get();
       return true;
     }
-    if (next == 0) continue;
-    piece.push_back(static_cast<char>(next));
-    ++appended;
+    if (next != 0) piece.push_back(static_cast<char>(next));
   }
   return false;
 }

@@ -23,9 +23,11 @@ class DescriptionReader {
   // when the stream failed (see failed()).
   bool atEnd();
 
-  // Appends at most `limit` (>= 1) characters of the current line to
-  // `piece`. True once the line is complete: its line end consumed, or the
-  // end of the file reached. False when more of the line follows.
+  // Reads at most `limit` (>= 1) bytes of the current line and appends them
+  // to `piece`, NULs left out. Dropped NULs count toward the limit, so a run
+  // of them of any length still comes back piece by piece. True once the
+  // line is complete: its line end consumed, or the end of the file
+  // reached. False when more of the line follows.
   bool readPiece(std::string& piece, std::size_t limit);
 
   // The rest of the current line, whole.

@@ -256,6 +256,18 @@ TEST_F(ConsoleTest, PollKeyNeverWaitsAndKeepsKeysInOrder) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+TEST_F(ConsoleTest, CheckForKeysKeepsKeysForLaterAndActsOnF2) {
+  backend.type("ab", Arrival::Already);
+  console.checkForKeys();
+  console.checkForKeys();
+  EXPECT_TRUE(backend.scriptDone()) << "both keys were taken from the device";
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(console.pollKey(), "b");
+  backend.press(extendedKey(scan::F2), Arrival::Already);
+  EXPECT_THROW(console.checkForKeys(), QuitRequested);
+  EXPECT_TRUE(console.quitRequested());
+}
+
 TEST_F(ConsoleTest, PausesLastWholeTicks) {
   struct Case {
     int seconds;

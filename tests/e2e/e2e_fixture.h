@@ -28,7 +28,7 @@ class ProgramInTerminal : public ::testing::Test {
     environment.push_back("TERM=" + term);
     environment.push_back("LANG=C.UTF-8");
     const std::string script = "printf 'SHELL-MARKER\\n'; stty -g > stty.before; " +
-                               shellQuoted(KORVELIN_BINARY) +
+                               programWrapper() + shellQuoted(KORVELIN_BINARY) +
                                " 2> stderr.txt; echo $? > status; stty -g > stty.after; "
                                "printf 'PROGRAM ENDED\\n'; sleep 3600";
     terminal = std::make_unique<TmuxTerminal>(

@@ -238,7 +238,7 @@ ShownScreen TmuxTerminal::capture() const {
 
 bool TmuxTerminal::waitFor(const std::function<bool(const ShownScreen&)>& ready,
                            std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + timeout * timeScale();
   for (;;) {
     if (ready(capture())) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -252,7 +252,7 @@ bool TmuxTerminal::waitForText(std::string_view text, std::chrono::milliseconds 
 
 bool TmuxTerminal::waitForQuiet(std::chrono::milliseconds quiet,
                                 std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + timeout * timeScale();
   std::string last = capture().dump();
   auto stableSince = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < deadline) {
@@ -274,6 +274,16 @@ void TmuxTerminal::resize(int columns, int rows) {
 
 int TmuxTerminal::panePid() const {
   return std::atoi(tmux({"display-message", "-p", "-t", session_, "#{pane_pid}"}).c_str());
+}
+
+void TmuxTerminal::recordOutput(const std::filesystem::path& file) {
+  tmux({"pipe-pane", "-o", "-t", session_, "cat >> " + shellQuoted(file.string())});
+}
+
+std::string TmuxTerminal::paneTitle() const {
+  std::string title = tmux({"display-message", "-p", "-t", session_, "#{pane_title}"});
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
 }
 
 TempDir::TempDir() {
@@ -308,6 +318,26 @@ void copyDescriptionFiles(const std::filesystem::path& dir) {
                                  std::filesystem::copy_options::overwrite_existing);
     }
   }
+}
+
+std::string programWrapper() {
+  const char* wrapper = std::getenv("KORVELIN_E2E_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') return "";
+  std::string words(wrapper);
+  const std::size_t end = words.find(' ');
+  const std::string first = words.substr(0, end);
+  if (first.find('/') == std::string::npos) {
+    std::string found = runCommand({"sh", "-c", "command -v " + shellQuoted(first)});
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    if (!found.empty()) words = found + (end == std::string::npos ? "" : words.substr(end));
+  }
+  return words + " ";
+}
+
+int timeScale() {
+  const char* scale = std::getenv("KORVELIN_E2E_TIME_SCALE");
+  const int value = scale != nullptr ? std::atoi(scale) : 1;
+  return value > 0 ? value : 1;
 }
 
 std::string shellQuoted(std::string_view text) {

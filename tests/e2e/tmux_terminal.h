@@ -72,6 +72,11 @@ class TmuxTerminal {
   void resize(int columns, int rows);
   // The process id of the program running in the pane (the pane's own process).
   int panePid() const;
+  // Appends everything the pane's program writes to the terminal from now
+  // on, byte for byte, to `file`.
+  void recordOutput(const std::filesystem::path& file);
+  // The pane's title, as escape sequences from the program may set it.
+  std::string paneTitle() const;
 
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;
@@ -100,5 +105,15 @@ void copyDescriptionFiles(const std::filesystem::path& dir);
 
 // Single-quotes a text for the shell command of a pane.
 std::string shellQuoted(std::string_view text);
+
+// The command the program is started under, from the environment variable
+// KORVELIN_E2E_WRAPPER (for example "valgrind --error-exitcode=99 ..."),
+// followed by a space; empty when it is not set. Its first word is made an
+// absolute path, so the program may be started with another search path.
+std::string programWrapper();
+
+// How many times longer every wait for the screen may take, from
+// KORVELIN_E2E_TIME_SCALE (default 1): a wrapped program is much slower.
+int timeScale();
 
 }  // namespace korvelin::e2e

@@ -1,6 +1,7 @@
 #include "files/area_description.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -156,6 +157,36 @@ TEST_F(AreaDescriptionTest, KeyDuringTheDisplayHaltsBeforeTheNextLine) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+// A line with no end in sight (here a million NULs, as in a huge sparse
+// file) still lets F2 end the program while it is read.
+TEST_F(AreaDescriptionTest, F2EndsTheDisplayInsideAnEndlessLine) {
+  testing::writeFileBytes(dir.path() / "KNOW.REV", std::string(1000000, '\0') + "tail\r\n");
+  // Halt before the first line and go on; F2 comes while the line is read.
+  backend.type("a", Arrival::Already);
+  backend.type("b");
+  backend.press(extendedKey(scan::F2), Arrival::Already);
+  EXPECT_THROW(showAreaDescription(console, "KNOW"), QuitRequested);
+  EXPECT_EQ(console.screen().text(15), kBlankRow) << "ended before the line's end";
+}
+
+TEST_F(AreaDescriptionTest, AKeyDuringALongLineHaltsBeforeTheNextLine) {
+  testing::writeFileBytes(dir.path() / "KNOW.REV",
+                          std::string(20010, 'L') + "\r\nnext\r\nlast\r\n");
+  backend.type("a", Arrival::Already);
+  backend.type("b");
+  backend.type("c", Arrival::Already);  // taken in while the long line is written
+  backend.type("d");
+  showAreaDescription(console, "KNOW");
+  ASSERT_EQ(backend.screensAtKeyWaits().size(), 2u);
+  const Screen& halted = backend.screensAtKeyWaits()[1];
+  EXPECT_EQ(halted.text(23), row(std::string(10, 'L'))) << dump(halted);
+  EXPECT_EQ(halted.text(24), kBlankRow) << "halted before the next line";
+  EXPECT_EQ(console.screen().text(22), row("next"));
+  EXPECT_EQ(console.screen().text(23), row("last"));
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_EQ(console.pollKey(), "");
+}
+
 TEST_F(AreaDescriptionTest, LowerCaseFileNameIsFound) {
   testing::writeFileBytes(dir.path() / "know.rev", "lower\r\n");
   showAreaDescription(console, "KNOW");
@@ -173,10 +204,16 @@ TEST_F(AreaDescriptionTest, ExactNameIsPreferredToOtherCase) {
 TEST_F(AreaDescriptionTest, MissingOrUnreadableFileThrowsUnderItsPolicy) {
   testing::writeFileBytes(dir.path() / "KNOW.REV", "x\r\n");
   std::filesystem::create_directory(dir.path() / "HOUSE.REV");
+  // A FIFO would hold the open until a writer came; /dev/zero never ends.
+  ASSERT_EQ(::mkfifo((dir.path() / "APPEAR.REV").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "PHYSICAL.REV");
   struct Case {
     const char* name;
     const char* stem;
-  } cases[] = {{"missing", "QUALITY"}, {"a directory, not a file", "HOUSE"}};
+  } cases[] = {{"missing", "QUALITY"},
+               {"a directory, not a file", "HOUSE"},
+               {"a FIFO", "APPEAR"},
+               {"a link to a device", "PHYSICAL"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {

@@ -59,14 +59,26 @@ TEST(DescriptionReaderTest, LongLineComesInPiecesOfTheLimit) {
   EXPECT_FALSE(reader.readPiece(piece, 4));
   EXPECT_EQ(piece, "xxxx");
   piece.clear();
-  // The NUL is dropped without counting against the limit.
+  // The NUL is dropped but counts toward the limit.
   EXPECT_FALSE(reader.readPiece(piece, 4));
-  EXPECT_EQ(piece, "xxyz");
+  EXPECT_EQ(piece, "xxy");
   piece.clear();
   EXPECT_TRUE(reader.readPiece(piece, 4));
-  EXPECT_EQ(piece, "");
+  EXPECT_EQ(piece, "z");
   EXPECT_EQ(reader.readLine(), "next");
   EXPECT_TRUE(reader.atEnd());
+}
+
+// However long a run of NULs, every call comes back after `limit` bytes, so
+// the caller can look at the keyboard in between.
+TEST(DescriptionReaderTest, ARunOfNulsComesBackPieceByPiece) {
+  std::istringstream in(std::string(10000, '\0') + "end\r\n");
+  DescriptionReader reader(in);
+  std::string piece;
+  int calls = 1;
+  while (!reader.readPiece(piece, 4096)) ++calls;
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(piece, "end");
 }
 
 TEST(DescriptionReaderTest, LinesOfAnyLengthAndCount) {
