@@ -69,6 +69,10 @@ void TerminalBackend::readCapabilities() {
   caps_.cursorAddress = stringCapability("cup");
   caps_.columnAddress = stringCapability("hpa");
   caps_.carriageReturn = stringCapability("cr");
+  caps_.cursorLeft = stringCapability("cub1");
+  caps_.cursorDown = stringCapability("cud1");
+  caps_.eraseCharacters = stringCapability("ech");
+  caps_.clearToLineEnd = stringCapability("el");
   caps_.resetAttributes = stringCapability("sgr0");
   caps_.setForeground = stringCapability("setaf");
   caps_.setBackground = stringCapability("setab");
@@ -81,6 +85,7 @@ void TerminalBackend::readCapabilities() {
   caps_.alternateCharsetOn = stringCapability("smacs");
   caps_.alternateCharsetOff = stringCapability("rmacs");
   caps_.colours = numberCapability("colors");
+  caps_.backColourErase = flagCapability("bce");
   autoMargins_ = flagCapability("am");
   eatsNewlineGlitch_ = flagCapability("xenl");
 

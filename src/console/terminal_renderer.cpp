@@ -1,6 +1,8 @@
 #include "console/terminal_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "console/terminfo.h"
 
@@ -11,6 +13,30 @@ namespace {
 // A cursor covering more than half of the cell's eight scan lines is a block.
 bool isBlockCursor(const CursorState& cursor) {
   return cursor.shapeStop >= cursor.shapeStart && cursor.shapeStop - cursor.shapeStart >= 3;
+}
+
+// A move costs about this much; erasing pays for one where it leaves the
+// cursor behind the cells still to be written.
+constexpr std::size_t kShortMoveCost = 4;
+
+// The column numbers 1-80, for searching along a row.
+constexpr std::array<int, kScreenColumns> kColumns = [] {
+  std::array<int, kScreenColumns> columns{};
+  for (int c = 0; c < kScreenColumns; ++c) columns[static_cast<std::size_t>(c)] = c + 1;
+  return columns;
+}();
+
+// `sequence` `count` times; empty when that would be longer than any
+// cursor address (so never the cheapest move) or `sequence` is empty.
+std::string repeated(const std::string& sequence, int count) {
+  constexpr std::size_t kLongestUsefulMove = 10;
+  if (sequence.empty() || count < 1 ||
+      sequence.size() * static_cast<std::size_t>(count) > kLongestUsefulMove) {
+    return {};
+  }
+  std::string out;
+  for (int i = 0; i < count; ++i) out += sequence;
+  return out;
 }
 
 // DECSCUSR shapes.
@@ -30,11 +56,16 @@ class FrameWriter {
       view_.cursorVisible = false;
     }
     for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const std::size_t index = Screen::index(row, column);
-        const Cell& cell = screen_.cells[index];
-        if (view_.known[index] && sameLook(view_.cells[index], cell)) continue;
-        writeCell(row, column, cell);
+      int column = 1;
+      while (column <= kScreenColumns) {
+        if (showsRight(row, column)) {
+          ++column;
+        } else if (const int erased = eraseRun(row, column); erased > 0) {
+          column += erased;
+        } else {
+          writeCell(row, column, screen_.at(row, column));
+          ++column;
+        }
       }
     }
     if (screen_.cursor.visible) showCursor();
@@ -90,18 +121,94 @@ class FrameWriter {
     return showsRight(model, wanted(shown)) && showsRight(shown, wanted(model));
   }
 
+  // Whether the terminal already shows the model's cell at (row, column).
+  bool showsRight(int row, int column) const {
+    const std::size_t index = Screen::index(row, column);
+    return view_.known[index] && sameLook(view_.cells[index], screen_.cells[index]);
+  }
+
+  bool canErase() const { return caps_.backColourErase && hasColours(); }
+
+  // A cell that an erase in `background` (ANSI) shows right: a blank that
+  // does not blink.
+  bool erasableIn(const Cell& cell, int background) const {
+    if (!isBlank(cell)) return false;
+    const Attributes target = wanted(cell);
+    return !target.blink && target.background == background;
+  }
+
+  // The blank that most cells of the screen show, as the clear should
+  // leave them; none when erasing does not fill with the background.
+  std::optional<Cell> commonBlank() const {
+    if (!canErase()) return std::nullopt;
+    std::array<int, 8> count{};
+    for (const Cell& cell : screen_.cells) ++count[static_cast<std::size_t>(shownBackground(cell))];
+    const auto most = std::max_element(count.begin(), count.end()) - count.begin();
+    return Cell{' ', 7, static_cast<std::uint8_t>(most)};
+  }
+
   void clearTerminal() {
     view_ = TerminalView{};
     out_ += caps_.resetAttributes;
     view_.attributes = Attributes{};
     // A reset may not leave the line-drawing set; say so explicitly.
     out_ += caps_.alternateCharsetOff;
+    const std::optional<Cell> blank = commonBlank();
+    if (blank) changeAttributes(*blank);
     out_ += caps_.clearScreen;
     if (!caps_.clearScreen.empty()) {
       view_.row = 1;
       view_.column = 1;
+      // The terminal erased in the background just set: every cell is known.
+      if (blank) {
+        view_.cells.fill(*blank);
+        view_.known.set();
+      }
     }
     view_.cleared = true;
+  }
+
+  // Blanks a run of cells from (row, column) with one erase (ech or el)
+  // where that is cheaper than writing spaces; the number of cells done,
+  // or 0 when writing is cheaper or erasing is not possible here.
+  int eraseRun(int row, int column) {
+    if (!canErase()) return 0;
+    const Cell& first = screen_.at(row, column);
+    const int background = wanted(first).background;
+    if (!erasableIn(first, background)) return 0;
+    // The run of erasable cells, and the last of them that needs a change.
+    int end = column;
+    int lastChange = column;
+    while (end <= kScreenColumns && erasableIn(screen_.at(row, end), background)) {
+      if (!showsRight(row, end)) lastChange = end;
+      ++end;
+    }
+    const bool toRowEnd = end > kScreenColumns && !caps_.clearToLineEnd.empty();
+    const int count = lastChange - column + 1;
+    std::string erase = toRowEnd ? caps_.clearToLineEnd : std::string();
+    const std::string characters = formatCapability(caps_.eraseCharacters, count);
+    if (!characters.empty() && (erase.empty() || characters.size() < erase.size())) {
+      erase = characters;
+    }
+    if (erase.empty()) return 0;
+    // Written out, the spaces would also leave the cursor behind the run;
+    // an erase leaves it at the start, so a later change costs a move.
+    const bool moreOnRow = std::any_of(
+        std::begin(kColumns) + end - 1, std::end(kColumns),
+        [&](int c) { return !showsRight(row, c); });
+    const std::size_t eraseCost = erase.size() + (moreOnRow ? kShortMoveCost : 0);
+    if (eraseCost >= static_cast<std::size_t>(count)) return 0;
+
+    moveTo(row, column, false);
+    changeAttributes(first);
+    out_ += erase;
+    const int erasedEnd = erase == caps_.clearToLineEnd ? kScreenColumns : lastChange;
+    for (int c = column; c <= erasedEnd; ++c) {
+      const std::size_t index = Screen::index(row, c);
+      view_.cells[index] = screen_.cells[index];
+      view_.known[index] = true;
+    }
+    return count;
   }
 
   void resetAttributes() {
@@ -168,11 +275,26 @@ class FrameWriter {
     const auto consider = [&best](const std::string& candidate) {
       if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
     };
-    if (view_.row == row && view_.column > 0 && !view_.wrapPending) {
+    const bool placeKnown = view_.row > 0 && view_.column > 0 && !view_.wrapPending;
+    if (placeKnown && view_.row == row) {
       consider(formatCapability(caps_.columnAddress, column - 1));
       if (column == 1) consider(caps_.carriageReturn);
       if (view_.column < column) {
         if (std::optional<std::string> rewrite = rewriteUpTo(row, column)) consider(*rewrite);
+      } else {
+        consider(repeated(caps_.cursorLeft, view_.column - column));
+      }
+    }
+    if (placeKnown && row > view_.row && !caps_.cursorDown.empty()) {
+      // Line feeds keep the column; a carriage return or a column address
+      // puts it right.
+      const std::string down = repeated(caps_.cursorDown, row - view_.row);
+      if (column == view_.column) {
+        consider(down);
+      } else if (column == 1 && !down.empty() && !caps_.carriageReturn.empty()) {
+        consider(caps_.carriageReturn + down);
+      } else if (!down.empty() && !caps_.columnAddress.empty()) {
+        consider(down + formatCapability(caps_.columnAddress, column - 1));
       }
     }
     out_ += best;

@@ -21,6 +21,10 @@ struct TerminalCapabilities {
   std::string cursorAddress;        // cup: row, column counted from 0
   std::string columnAddress;        // hpa: column counted from 0
   std::string carriageReturn;       // cr
+  std::string cursorLeft;           // cub1
+  std::string cursorDown;           // cud1 (a line feed: output is never translated)
+  std::string eraseCharacters;      // ech: blanks n cells from the cursor, which stays
+  std::string clearToLineEnd;       // el: blanks from the cursor to the end of its row
   std::string resetAttributes;      // sgr0
   std::string setForeground;        // setaf: ANSI colour number
   std::string setBackground;        // setab
@@ -33,6 +37,9 @@ struct TerminalCapabilities {
   std::string alternateCharsetOn;   // smacs
   std::string alternateCharsetOff;  // rmacs
   int colours = 0;
+  // Erasing (clear, ech, el) fills with the current background colour
+  // (bce), so erased cells are known to show blanks on that colour.
+  bool backColourErase = false;
   // The terminal is exactly 80 columns wide and wraps (am): a character
   // after column 80 lands in column 1 of the next row without a cursor move.
   bool wrapsAfterLastColumn = false;
