@@ -25,8 +25,10 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // How long the rest of a key sequence may take before a lone Esc is the
 // Esc key. Terminals send a sequence in one piece; a person cannot type
-// Esc and the next key this fast.
-constexpr Millis kEscapeWait = 25;
+// Esc and the next key this fast. Below 25 ms so that the Esc key takes
+// effect within 25 ms, waking up and drawing the next screen included
+// (the clock counts whole milliseconds, and poll wakes a little late).
+constexpr Millis kEscapeWait = 20;
 
 bool isUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
