@@ -26,25 +26,33 @@ class NullBackend : public Backend {
   CalendarDate today() override { return {}; }
 };
 
-// xterm-256color in an 80 x 25 window, as terminfo gives it.
+// xterm-256color in an 80 x 25 window, as terminfo gives it. (Strings, not
+// literals, are assigned: GCC 12 warns falsely on the latter at -O3.)
 TerminalCapabilities xterm256() {
   TerminalCapabilities caps;
-  caps.clearScreen = "\x1b[H\x1b[2J";
-  caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  caps.columnAddress = "\x1b[%i%p1%dG";
-  caps.carriageReturn = "\r";
-  caps.resetAttributes = "\x1b(B\x1b[m";
-  caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  caps.bold = "\x1b[1m";
-  caps.blink = "\x1b[5m";
-  caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?12l\x1b[?25h";
-  caps.veryVisibleCursor = "\x1b[?12;25h";
-  caps.cursorStyle = "\x1b[%p1%d q";
-  caps.alternateCharsetOn = "\x1b(0";
-  caps.alternateCharsetOff = "\x1b(B";
+  caps.clearScreen = std::string("\x1b[H\x1b[2J");
+  caps.cursorAddress = std::string("\x1b[%i%p1%d;%p2%dH");
+  caps.columnAddress = std::string("\x1b[%i%p1%dG");
+  caps.carriageReturn = std::string("\r");
+  caps.resetAttributes = std::string("\x1b(B\x1b[m");
+  caps.setForeground =
+      std::string("\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
+  caps.setBackground =
+      std::string("\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m");
+  caps.bold = std::string("\x1b[1m");
+  caps.blink = std::string("\x1b[5m");
+  caps.hideCursor = std::string("\x1b[?25l");
+  caps.showCursor = std::string("\x1b[?12l\x1b[?25h");
+  caps.veryVisibleCursor = std::string("\x1b[?12;25h");
+  caps.cursorStyle = std::string("\x1b[%p1%d q");
+  caps.alternateCharsetOn = std::string("\x1b(0");
+  caps.alternateCharsetOff = std::string("\x1b(B");
+  caps.cursorLeft = std::string("\b");
+  caps.cursorDown = std::string("\n");
+  caps.eraseCharacters = std::string("\x1b[%p1%dX");
+  caps.clearToLineEnd = std::string("\x1b[K");
   caps.colours = 256;
+  caps.backColourErase = true;
   caps.wrapsAfterLastColumn = true;
   return caps;
 }
