@@ -75,6 +75,10 @@ void TerminalBackend::readCapabilities() {
   caps_.cursorDown = stringCapability("cud1");
   caps_.eraseCharacters = stringCapability("ech");
   caps_.clearToLineEnd = stringCapability("el");
+  caps_.insertCharacters = stringCapability("ich");
+  caps_.insertCharacter = stringCapability("ich1");
+  caps_.deleteCharacters = stringCapability("dch");
+  caps_.deleteCharacter = stringCapability("dch1");
   caps_.resetAttributes = stringCapability("sgr0");
   caps_.setForeground = stringCapability("setaf");
   caps_.setBackground = stringCapability("setab");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <iterator>
 
 #include "console/terminfo.h"
@@ -14,6 +15,10 @@ namespace {
 bool isBlockCursor(const CursorState& cursor) {
   return cursor.shapeStop >= cursor.shapeStart && cursor.shapeStop - cursor.shapeStart >= 3;
 }
+
+// The most cells a row is shifted by at once: typing and deleting move a
+// line by one cell at a time.
+constexpr int kLongestShift = 2;
 
 // A move costs about this much; erasing pays for one where it leaves the
 // cursor behind the cells still to be written.
@@ -56,17 +61,7 @@ class FrameWriter {
       view_.cursorVisible = false;
     }
     for (int row = 1; row <= kScreenRows; ++row) {
-      int column = 1;
-      while (column <= kScreenColumns) {
-        if (showsRight(row, column)) {
-          ++column;
-        } else if (const int erased = eraseRun(row, column); erased > 0) {
-          column += erased;
-        } else {
-          writeCell(row, column, screen_.at(row, column));
-          ++column;
-        }
-      }
+      if (!shiftRowWhereCheaper(row)) writeRow(row);
     }
     if (screen_.cursor.visible) showCursor();
     return std::move(out_);
@@ -263,6 +258,140 @@ class FrameWriter {
       bytes += glyphOf(cell).bytes;
     }
     return bytes;
+  }
+
+  // Roughly what writing the cells of `row` from `from` on that do not
+  // show right would cost: their glyphs and a move before each run of
+  // them. `shown(column)` is what the terminal shows there, if known.
+  template <typename Shown>
+  std::size_t rewriteCost(int row, int from, Shown shown) const {
+    std::size_t cost = 0;
+    bool inRun = false;
+    for (int column = from; column <= kScreenColumns; ++column) {
+      const Cell& model = screen_.at(row, column);
+      const std::optional<Cell> cell = shown(column);
+      const bool right = cell && sameLook(*cell, model);
+      if (!right) {
+        if (!inRun) cost += kShortMoveCost;
+        cost += glyphOf(model).bytes.size();
+      }
+      inRun = !right;
+    }
+    return cost;
+  }
+
+  // The sequence that shifts by `count` cells: the parameterised form, or
+  // the single one for one cell when it is shorter; empty when neither.
+  static std::string shiftSequence(const std::string& parameterised, const std::string& single,
+                                   int count) {
+    std::string sequence = formatCapability(parameterised, count);
+    if (count == 1 && !single.empty() && (sequence.empty() || single.size() < sequence.size())) {
+      sequence = single;
+    }
+    return sequence;
+  }
+
+  // Sends what `row` needs: erased runs and written cells.
+  void writeRow(int row) {
+    int column = 1;
+    while (column <= kScreenColumns) {
+      if (showsRight(row, column)) {
+        ++column;
+      } else if (const int erased = eraseRun(row, column); erased > 0) {
+        column += erased;
+      } else {
+        writeCell(row, column, screen_.at(row, column));
+        ++column;
+      }
+    }
+  }
+
+  // A sideways shift of the cells of a row from `from` on: `by` cells to
+  // the right (inserting) or to the left (negative, deleting).
+  struct Shift {
+    int from;
+    int by;
+    std::string sequence;
+  };
+
+  // From the first cell of `row` that does not show right on, the row may
+  // show the model shifted sideways: a character typed or deleted mid-line
+  // moves the rest of the line. Then the terminal inserts or deletes that
+  // many cells itself, and writing mends only what still differs. The
+  // likeliest shift is tried against plain writing and the shorter output
+  // kept. False when no shift was worth trying (the row is not sent yet).
+  bool shiftRowWhereCheaper(int row) {
+    const std::optional<Shift> shift = promisingShift(row);
+    if (!shift) return false;
+    const TerminalView before = view_;
+    const std::size_t mark = out_.size();
+    applyShift(row, *shift);
+    writeRow(row);
+    const std::string shifted = out_.substr(mark);
+    const TerminalView afterShift = view_;
+    view_ = before;
+    out_.resize(mark);
+    writeRow(row);
+    if (out_.size() - mark > shifted.size()) {
+      out_.resize(mark);
+      out_ += shifted;
+      view_ = afterShift;
+    }
+    return true;
+  }
+
+  // The shift whose rough cost (rewriteCost) beats writing the row's
+  // changed cells as they are, if any.
+  std::optional<Shift> promisingShift(int row) const {
+    // The last cell of the bottom row could not be mended.
+    if (row == kScreenRows && caps_.lastCellScrolls) return std::nullopt;
+    int first = 1;
+    while (first <= kScreenColumns && showsRight(row, first)) ++first;
+    if (first > kScreenColumns) return std::nullopt;
+    for (int column = first; column <= kScreenColumns; ++column) {
+      if (!view_.known[Screen::index(row, column)]) return std::nullopt;
+    }
+    const auto viewCell = [&](int column) -> std::optional<Cell> {
+      if (column < first || column > kScreenColumns) return std::nullopt;  // shifted in: unknown
+      return view_.cells[Screen::index(row, column)];
+    };
+    std::size_t best = rewriteCost(row, first, viewCell);
+    std::optional<Shift> chosen;
+    const auto consider = [&](int by, const std::string& sequence) {
+      if (sequence.empty()) return;
+      const std::size_t cost = sequence.size() + rewriteCost(row, first, [&](int column) {
+                                 return viewCell(column - by);
+                               });
+      if (cost < best) {
+        best = cost;
+        chosen = Shift{first, by, sequence};
+      }
+    };
+    for (int count = 1; count <= kLongestShift; ++count) {
+      consider(count, shiftSequence(caps_.insertCharacters, caps_.insertCharacter, count));
+      consider(-count, shiftSequence(caps_.deleteCharacters, caps_.deleteCharacter, count));
+    }
+    return chosen;
+  }
+
+  // Sends the shift; the view shifts with the terminal, and the cells
+  // shifted in are unknown.
+  void applyShift(int row, const Shift& shift) {
+    moveTo(row, shift.from, false);
+    out_ += shift.sequence;
+    std::array<Cell, kScreenColumns + 1> cells{};
+    std::bitset<kScreenColumns + 1> known;
+    for (int column = shift.from; column <= kScreenColumns; ++column) {
+      cells[static_cast<std::size_t>(column)] = view_.cells[Screen::index(row, column)];
+      known[static_cast<std::size_t>(column)] = view_.known[Screen::index(row, column)];
+    }
+    for (int column = shift.from; column <= kScreenColumns; ++column) {
+      const int from = column - shift.by;
+      const std::size_t index = Screen::index(row, column);
+      const bool inRow = from >= shift.from && from <= kScreenColumns;
+      if (inRow) view_.cells[index] = cells[static_cast<std::size_t>(from)];
+      view_.known[index] = inRow && known[static_cast<std::size_t>(from)];
+    }
   }
 
   // Moves the cursor to (row, column) the cheapest way. `forCharacter`:

@@ -25,6 +25,12 @@ struct TerminalCapabilities {
   std::string cursorDown;           // cud1 (a line feed: output is never translated)
   std::string eraseCharacters;      // ech: blanks n cells from the cursor, which stays
   std::string clearToLineEnd;       // el: blanks from the cursor to the end of its row
+  // Shift the rest of the cursor's row right (insert) or left (delete) by
+  // n cells; the cursor stays.
+  std::string insertCharacters;     // ich
+  std::string insertCharacter;      // ich1
+  std::string deleteCharacters;     // dch
+  std::string deleteCharacter;      // dch1
   std::string resetAttributes;      // sgr0
   std::string setForeground;        // setaf: ANSI colour number
   std::string setBackground;        // setab
@@ -84,7 +90,9 @@ inline constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 // `view` now; `view` is updated to match. Changed cells only, the cheapest
 // cursor moves, attribute changes only where they differ, and no reset at
 // the end: echoing a character in unchanged colours costs that one
-// character. Model bytes go out only as their glyphs.
+// character. Where a row's cells only moved sideways (a character typed
+// or deleted mid-line), the terminal shifts them itself when that is
+// cheaper. Model bytes go out only as their glyphs.
 std::string renderFrame(TerminalView& view, const Screen& screen,
                         const TerminalCapabilities& capabilities, const GlyphTable& glyphs);
 

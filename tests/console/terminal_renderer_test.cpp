@@ -29,13 +29,17 @@ TerminalCapabilities xterm256() {
 }
 
 // xterm-256color with what it offers beyond that for cheaper frames: erasing
-// in the background colour (bce, ech, el), backspace and line feed moves.
+// in the background colour (bce, ech, el), backspace and line feed moves,
+// inserting and deleting characters.
 TerminalCapabilities xterm256Erasing() {
   TerminalCapabilities caps = xterm256();
   caps.cursorLeft = "\b";
   caps.cursorDown = "\n";
   caps.eraseCharacters = "\x1b[%p1%dX";
   caps.clearToLineEnd = "\x1b[K";
+  caps.insertCharacters = "\x1b[%p1%d@";
+  caps.deleteCharacters = "\x1b[%p1%dP";
+  caps.deleteCharacter = "\x1b[P";
   caps.backColourErase = true;
   return caps;
 }
@@ -382,6 +386,44 @@ TEST_F(RendererTest, CursorMovesByLineFeeds) {
     screen.at(c.row2, c.column2) = second;
     render();
   }
+}
+
+TEST_F(RendererTest, ACharacterTypedOrDeletedMidLineShiftsTheRestOnTheTerminal) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";  // columns 10-49
+  const struct {
+    const char* name;
+    std::string after;  // the text once edited
+    std::string expected;
+  } cases[] = {
+      {"typed: one inserted, the border mended", "abXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN",
+       "\x1b[5;12H\x1b[1@X\x1b[60G| "},
+      {"deleted: one deleted, the border and the last cell mended",
+       "abdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN ", "\x1b[5;12H\x1b[P\x1b[59G |\x1b[80G "},
+      {"a change near the end: written", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKXLM",
+       "\x1b[5;47HXLM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    caps = xterm256Erasing();
+    view = TerminalView{};
+    put(5, 1, std::string(80, ' '));
+    put(5, 10, text);
+    put(5, 60, "|");
+    settle();
+    put(5, 10, c.after);
+    EXPECT_EQ(printable(render()), printable(c.expected));
+    EXPECT_EQ(render(), "") << "the view follows the shift";
+  }
+}
+
+TEST_F(RendererTest, RowsAreNotShiftedWithoutTheCapabilities) {
+  caps = xterm256Erasing();
+  caps.insertCharacters.clear();
+  view = TerminalView{};
+  put(5, 10, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
+  settle();
+  put(5, 10, "abXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
+  EXPECT_EQ(printable(render()), printable("\x1b[5;12HXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"));
 }
 
 }  // namespace
