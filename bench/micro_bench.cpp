@@ -129,7 +129,9 @@ Screen busyScreen(int seed) {
 void BM_RenderFullChangedScreen(benchmark::State& state) {
   const TerminalCapabilities caps = xterm256();
   const GlyphTable glyphs = utf8Glyphs();
-  const Screen screens[2] = {busyScreen(0), busyScreen(1)};
+  // Seeds far apart: the second screen is not the first one shifted by a
+  // cell or two, which the renderer would notice and exploit.
+  const Screen screens[2] = {busyScreen(0), busyScreen(13)};
   TerminalView view;
   renderFrame(view, screens[1], caps, glyphs);
   std::size_t bytes = 0;

@@ -20,6 +20,9 @@ bool isBlockCursor(const CursorState& cursor) {
 // line by one cell at a time.
 constexpr int kLongestShift = 2;
 
+// No control sequence is shorter than ESC [ and its final byte.
+constexpr std::size_t kShortestSequence = 3;
+
 // A move costs about this much; erasing pays for one where it leaves the
 // cursor behind the cells still to be written.
 constexpr std::size_t kShortMoveCost = 4;
@@ -61,7 +64,10 @@ class FrameWriter {
       view_.cursorVisible = false;
     }
     for (int row = 1; row <= kScreenRows; ++row) {
-      if (!shiftRowWhereCheaper(row)) writeRow(row);
+      int first = 1;
+      while (first <= kScreenColumns && showsRight(row, first)) ++first;
+      if (first > kScreenColumns) continue;  // the row shows right already
+      if (!shiftRowWhereCheaper(row, first)) writeRow(row, first);
     }
     if (screen_.cursor.visible) showCursor();
     return std::move(out_);
@@ -117,9 +123,18 @@ class FrameWriter {
   }
 
   // Whether the terminal already shows the model's cell at (row, column).
-  bool showsRight(int row, int column) const {
+  // A cell that only looks the same (a blank in another foreground) is
+  // taken over from the model into the view, so that from the next frame
+  // on a plain comparison settles it: most of a screen is such blanks.
+  bool showsRight(int row, int column) {
     const std::size_t index = Screen::index(row, column);
-    return view_.known[index] && sameLook(view_.cells[index], screen_.cells[index]);
+    if (!view_.known[index]) return false;
+    Cell& shown = view_.cells[index];
+    const Cell& model = screen_.cells[index];
+    if (shown == model) return true;
+    if (!sameLook(shown, model)) return false;
+    shown = model;
+    return true;
   }
 
   bool canErase() const { return caps_.backColourErase && hasColours(); }
@@ -180,6 +195,7 @@ class FrameWriter {
     }
     const bool toRowEnd = end > kScreenColumns && !caps_.clearToLineEnd.empty();
     const int count = lastChange - column + 1;
+    if (count <= static_cast<int>(kShortestSequence)) return 0;  // spaces are never longer
     std::string erase = toRowEnd ? caps_.clearToLineEnd : std::string();
     const std::string characters = formatCapability(caps_.eraseCharacters, count);
     if (!characters.empty() && (erase.empty() || characters.size() < erase.size())) {
@@ -262,15 +278,19 @@ class FrameWriter {
 
   // Roughly what writing the cells of `row` from `from` on that do not
   // show right would cost: their glyphs and a move before each run of
-  // them. `shown(column)` is what the terminal shows there, if known.
+  // them. `shown(column)` is what the terminal shows there, or null when
+  // that is not known.
   template <typename Shown>
   std::size_t rewriteCost(int row, int from, Shown shown) const {
     std::size_t cost = 0;
     bool inRun = false;
     for (int column = from; column <= kScreenColumns; ++column) {
       const Cell& model = screen_.at(row, column);
-      const std::optional<Cell> cell = shown(column);
-      const bool right = cell && sameLook(*cell, model);
+      const Cell* cell = shown(column);
+      // Cheaper than sameLook, and close enough for an estimate: other
+      // codes count as changed even where their glyphs happen to agree.
+      const bool right =
+          cell && (*cell == model || (cell->code == model.code && sameLook(*cell, model)));
       if (!right) {
         if (!inRun) cost += kShortMoveCost;
         cost += glyphOf(model).bytes.size();
@@ -291,9 +311,10 @@ class FrameWriter {
     return sequence;
   }
 
-  // Sends what `row` needs: erased runs and written cells.
-  void writeRow(int row) {
-    int column = 1;
+  // Sends what `row` needs from column `from` on: erased runs and written
+  // cells.
+  void writeRow(int row, int from) {
+    int column = from;
     while (column <= kScreenColumns) {
       if (showsRight(row, column)) {
         ++column;
@@ -320,18 +341,18 @@ class FrameWriter {
   // many cells itself, and writing mends only what still differs. The
   // likeliest shift is tried against plain writing and the shorter output
   // kept. False when no shift was worth trying (the row is not sent yet).
-  bool shiftRowWhereCheaper(int row) {
-    const std::optional<Shift> shift = promisingShift(row);
+  bool shiftRowWhereCheaper(int row, int first) {
+    const std::optional<Shift> shift = promisingShift(row, first);
     if (!shift) return false;
     const TerminalView before = view_;
     const std::size_t mark = out_.size();
     applyShift(row, *shift);
-    writeRow(row);
+    writeRow(row, first);
     const std::string shifted = out_.substr(mark);
     const TerminalView afterShift = view_;
     view_ = before;
     out_.resize(mark);
-    writeRow(row);
+    writeRow(row, first);
     if (out_.size() - mark > shifted.size()) {
       out_.resize(mark);
       out_ += shifted;
@@ -341,35 +362,37 @@ class FrameWriter {
   }
 
   // The shift whose rough cost (rewriteCost) beats writing the row's
-  // changed cells as they are, if any.
-  std::optional<Shift> promisingShift(int row) const {
+  // changed cells, the first at column `first`, as they are; if any.
+  std::optional<Shift> promisingShift(int row, int first) const {
     // The last cell of the bottom row could not be mended.
     if (row == kScreenRows && caps_.lastCellScrolls) return std::nullopt;
-    int first = 1;
-    while (first <= kScreenColumns && showsRight(row, first)) ++first;
-    if (first > kScreenColumns) return std::nullopt;
     for (int column = first; column <= kScreenColumns; ++column) {
       if (!view_.known[Screen::index(row, column)]) return std::nullopt;
     }
-    const auto viewCell = [&](int column) -> std::optional<Cell> {
-      if (column < first || column > kScreenColumns) return std::nullopt;  // shifted in: unknown
-      return view_.cells[Screen::index(row, column)];
+    const auto viewCell = [&](int column) -> const Cell* {
+      if (column < first || column > kScreenColumns) return nullptr;  // shifted in: unknown
+      return &view_.cells[Screen::index(row, column)];
     };
     std::size_t best = rewriteCost(row, first, viewCell);
+    // A shift sends its sequence and still writes at least one cell: a row
+    // whose changes cost no more than that (an echoed character) stays.
+    if (best <= kShortestSequence + kShortMoveCost + 1) return std::nullopt;
     std::optional<Shift> chosen;
-    const auto consider = [&](int by, const std::string& sequence) {
-      if (sequence.empty()) return;
-      const std::size_t cost = sequence.size() + rewriteCost(row, first, [&](int column) {
-                                 return viewCell(column - by);
-                               });
-      if (cost < best) {
-        best = cost;
+    const auto consider = [&](int by, const std::string& parameterised, const std::string& single) {
+      const std::size_t rest =
+          rewriteCost(row, first, [&](int column) { return viewCell(column - by); });
+      // Formatting the sequence costs more than the estimate: done only
+      // when the shift can still pay.
+      if (rest + kShortestSequence >= best) return;
+      const std::string sequence = shiftSequence(parameterised, single, by < 0 ? -by : by);
+      if (!sequence.empty() && rest + sequence.size() < best) {
+        best = rest + sequence.size();
         chosen = Shift{first, by, sequence};
       }
     };
     for (int count = 1; count <= kLongestShift; ++count) {
-      consider(count, shiftSequence(caps_.insertCharacters, caps_.insertCharacter, count));
-      consider(-count, shiftSequence(caps_.deleteCharacters, caps_.deleteCharacter, count));
+      consider(count, caps_.insertCharacters, caps_.insertCharacter);
+      consider(-count, caps_.deleteCharacters, caps_.deleteCharacter);
     }
     return chosen;
   }
