@@ -16,6 +16,10 @@ struct KeyTimings {
   std::vector<double> lastByteMicros;
   std::vector<double> bytes;
   std::vector<double> cellsChanged;  // on the emulated screen, cursor not counted
+  // The program's own share of each answer, from the kernel: processor
+  // time, and time ready to run but waiting for a processor (other load).
+  std::vector<double> onCpuMicros;
+  std::vector<double> runQueueMicros;
 };
 
 struct IdleFigures {

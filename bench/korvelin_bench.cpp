@@ -5,10 +5,12 @@
 // korvelin_bench --korvelin PATH --data DIR [--runs N] [--appraisals N]
 //                [--idle-seconds N] [--peers dialog,whiptail|none]
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -111,12 +113,35 @@ bool onPath(const std::string& program) {
 
 void progress(const std::string& text) { std::cerr << "bench: " << text << std::endl; }
 
+std::string firstLineOf(const std::string& file, const std::string& prefix = "") {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(prefix)) return line;
+  }
+  return "unknown";
+}
+
+// The date, the machine and how busy it is: timings depend on all three.
+std::string machineLine() {
+  char date[64];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  std::string model = firstLineOf("/proc/cpuinfo", "model name");
+  model = model.substr(model.find(':') == std::string::npos ? 0 : model.find(':') + 2);
+  utsname system{};
+  uname(&system);
+  return std::string(date) + "; " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " x " + model +
+         "; Linux " + system.release + "; load average " + firstLineOf("/proc/loadavg");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const Options options = parse(argc, argv);
     const WorkingDirectory directory(options.data);
+    const std::string machineAtStart = machineLine();
 
     ProgramFigures ours;
     ours.name = "korvelin";
@@ -143,7 +168,8 @@ int main(int argc, char** argv) {
       peers.push_back(std::move(peer));
     }
 
-    std::cout << "## Whole program, beside its peers\n\n"
+    std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
+              << "## Whole program, beside its peers\n\n"
               << comparisonTable(ours, peers) << "\n## Comment editor (korvelin)\n\n"
               << editorTable(ours) << "\n## Targets\n\n"
               << targetTable(ours);

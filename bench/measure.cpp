@@ -55,8 +55,10 @@ KeyTimings measureStartUp(const Launch& launch, int runs) {
 
 void measureKey(PtyProcess& process, const std::string& key, KeyTimings& into) {
   const VtScreen before = process.screen();
+  const ThreadTotals kernelBefore = threadTotals(process.pid());
   const Clock::time_point sentAt = process.send(key);
   const Answer answer = process.awaitAnswer(kAnswerQuiet, kPatience);
+  const ThreadTotals kernelAfter = threadTotals(process.pid());
   if (!answer.firstAt) {
     throw std::runtime_error("no answer to a key; the screen shows:\n" + process.screen().dump());
   }
@@ -64,6 +66,9 @@ void measureKey(PtyProcess& process, const std::string& key, KeyTimings& into) {
   into.lastByteMicros.push_back(microsBetween(sentAt, *answer.lastAt));
   into.bytes.push_back(static_cast<double>(answer.bytes.size()));
   into.cellsChanged.push_back(process.screen().cellsDifferingFrom(before));
+  into.onCpuMicros.push_back(static_cast<double>(kernelAfter.onCpuNanos - kernelBefore.onCpuNanos) / 1000.0);
+  into.runQueueMicros.push_back(
+      static_cast<double>(kernelAfter.runQueueNanos - kernelBefore.runQueueNanos) / 1000.0);
   if (tracing()) {
     std::fprintf(stderr, "key %s -> %zu B: %s\n", visible(key).c_str(), answer.bytes.size(),
                  visible(answer.bytes).c_str());

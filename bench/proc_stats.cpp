@@ -31,8 +31,12 @@ ThreadTotals threadTotals(pid_t pid) {
   for (const auto& task : std::filesystem::directory_iterator(tasks)) {
     std::ifstream schedstat(task.path() / "schedstat");
     std::uint64_t onCpu = 0;
-    if (!(schedstat >> onCpu)) throw std::runtime_error("unreadable " + task.path().string());
+    std::uint64_t waiting = 0;
+    if (!(schedstat >> onCpu >> waiting)) {
+      throw std::runtime_error("unreadable " + task.path().string());
+    }
     totals.onCpuNanos += onCpu;
+    totals.runQueueNanos += waiting;
     totals.contextSwitches += statusField(task.path() / "status", "voluntary_ctxt_switches") +
                               statusField(task.path() / "status", "nonvoluntary_ctxt_switches");
   }

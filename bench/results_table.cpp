@@ -39,6 +39,9 @@ std::vector<Row> comparisonRows() {
       {"echo, first byte, p95", [](const ProgramFigures& f) { return percentile(f.echo.firstByteMicros, 95); }, ms},
       {"echo, last byte, median", [](const ProgramFigures& f) { return median(f.echo.lastByteMicros); }, ms},
       {"echo, last byte, p95", [](const ProgramFigures& f) { return percentile(f.echo.lastByteMicros, 95); }, ms},
+      {"echo, program on-CPU per key, median", [](const ProgramFigures& f) { return median(f.echo.onCpuMicros); }, ms},
+      {"echo, program waiting for a CPU per key, p95", [](const ProgramFigures& f) { return percentile(f.echo.runQueueMicros, 95); }, ms},
+      {"echo, program waiting for a CPU per key, max", [](const ProgramFigures& f) { return maximum(f.echo.runQueueMicros); }, ms},
       {"echo, bytes per key, median", [](const ProgramFigures& f) { return median(f.echo.bytes); }, count},
       {"echo, bytes per key, mean", [](const ProgramFigures& f) { return mean(f.echo.bytes); }, oneDecimal},
       {"idle, on-CPU ns per second", [](const ProgramFigures& f) -> std::optional<double> {
