@@ -67,7 +67,8 @@ struct Attributes {
 };
 
 // What the terminal shows, as far as the renderer knows. A default view
-// knows nothing: the next frame clears the terminal and draws every cell.
+// knows nothing: the next frame clears the terminal and draws every cell
+// the clear did not leave right.
 struct TerminalView {
   std::array<Cell, kScreenRows * kScreenColumns> cells{};
   std::bitset<kScreenRows * kScreenColumns> known;
