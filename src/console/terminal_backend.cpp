@@ -25,8 +25,10 @@ constexpr int kOutput = STDOUT_FILENO;
 
 // How long the rest of a key sequence may take before a lone Esc is the
 // Esc key. Terminals send a sequence in one piece; a person cannot type
-// Esc and the next key this fast.
-constexpr Millis kEscapeWait = 25;
+// Esc and the next key this fast. Below 25 ms so that the Esc key takes
+// effect within 25 ms, waking up and drawing the next screen included
+// (the clock counts whole milliseconds, and poll wakes a little late).
+constexpr Millis kEscapeWait = 20;
 
 bool isUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
@@ -69,6 +71,14 @@ void TerminalBackend::readCapabilities() {
   caps_.cursorAddress = stringCapability("cup");
   caps_.columnAddress = stringCapability("hpa");
   caps_.carriageReturn = stringCapability("cr");
+  caps_.cursorLeft = stringCapability("cub1");
+  caps_.cursorDown = stringCapability("cud1");
+  caps_.eraseCharacters = stringCapability("ech");
+  caps_.clearToLineEnd = stringCapability("el");
+  caps_.insertCharacters = stringCapability("ich");
+  caps_.insertCharacter = stringCapability("ich1");
+  caps_.deleteCharacters = stringCapability("dch");
+  caps_.deleteCharacter = stringCapability("dch1");
   caps_.resetAttributes = stringCapability("sgr0");
   caps_.setForeground = stringCapability("setaf");
   caps_.setBackground = stringCapability("setab");
@@ -81,6 +91,7 @@ void TerminalBackend::readCapabilities() {
   caps_.alternateCharsetOn = stringCapability("smacs");
   caps_.alternateCharsetOff = stringCapability("rmacs");
   caps_.colours = numberCapability("colors");
+  caps_.backColourErase = flagCapability("bce");
   autoMargins_ = flagCapability("am");
   eatsNewlineGlitch_ = flagCapability("xenl");
 

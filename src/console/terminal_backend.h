@@ -38,7 +38,7 @@ class TerminalBackend : public Backend {
   // Sends what changed since the last frame in one write.
   void present(const Screen& screen) override;
   // Blocks in poll() on the terminal and the signal pipe; wakes early only
-  // to finish an incomplete key sequence (at most 25 ms). Throws
+  // to finish an incomplete key sequence (20 ms). Throws
   // TerminatedBySignal once SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived, or
   // (as SIGHUP) when the terminal is gone.
   void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;

@@ -21,6 +21,16 @@ struct TerminalCapabilities {
   std::string cursorAddress;        // cup: row, column counted from 0
   std::string columnAddress;        // hpa: column counted from 0
   std::string carriageReturn;       // cr
+  std::string cursorLeft;           // cub1
+  std::string cursorDown;           // cud1 (a line feed: output is never translated)
+  std::string eraseCharacters;      // ech: blanks n cells from the cursor, which stays
+  std::string clearToLineEnd;       // el: blanks from the cursor to the end of its row
+  // Shift the rest of the cursor's row right (insert) or left (delete) by
+  // n cells; the cursor stays.
+  std::string insertCharacters;     // ich
+  std::string insertCharacter;      // ich1
+  std::string deleteCharacters;     // dch
+  std::string deleteCharacter;      // dch1
   std::string resetAttributes;      // sgr0
   std::string setForeground;        // setaf: ANSI colour number
   std::string setBackground;        // setab
@@ -33,6 +43,9 @@ struct TerminalCapabilities {
   std::string alternateCharsetOn;   // smacs
   std::string alternateCharsetOff;  // rmacs
   int colours = 0;
+  // Erasing (clear, ech, el) fills with the current background colour
+  // (bce), so erased cells are known to show blanks on that colour.
+  bool backColourErase = false;
   // The terminal is exactly 80 columns wide and wraps (am): a character
   // after column 80 lands in column 1 of the next row without a cursor move.
   bool wrapsAfterLastColumn = false;
@@ -54,7 +67,8 @@ struct Attributes {
 };
 
 // What the terminal shows, as far as the renderer knows. A default view
-// knows nothing: the next frame clears the terminal and draws every cell.
+// knows nothing: the next frame clears the terminal and draws every cell
+// the clear did not leave right.
 struct TerminalView {
   std::array<Cell, kScreenRows * kScreenColumns> cells{};
   std::bitset<kScreenRows * kScreenColumns> known;
@@ -77,7 +91,9 @@ inline constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 // `view` now; `view` is updated to match. Changed cells only, the cheapest
 // cursor moves, attribute changes only where they differ, and no reset at
 // the end: echoing a character in unchanged colours costs that one
-// character. Model bytes go out only as their glyphs.
+// character. Where a row's cells only moved sideways (a character typed
+// or deleted mid-line), the terminal shifts them itself when that is
+// cheaper. Model bytes go out only as their glyphs.
 std::string renderFrame(TerminalView& view, const Screen& screen,
                         const TerminalCapabilities& capabilities, const GlyphTable& glyphs);
 

@@ -28,6 +28,22 @@ TerminalCapabilities xterm256() {
   return caps;
 }
 
+// xterm-256color with what it offers beyond that for cheaper frames: erasing
+// in the background colour (bce, ech, el), backspace and line feed moves,
+// inserting and deleting characters.
+TerminalCapabilities xterm256Erasing() {
+  TerminalCapabilities caps = xterm256();
+  caps.cursorLeft = "\b";
+  caps.cursorDown = "\n";
+  caps.eraseCharacters = "\x1b[%p1%dX";
+  caps.clearToLineEnd = "\x1b[K";
+  caps.insertCharacters = "\x1b[%p1%d@";
+  caps.deleteCharacters = "\x1b[%p1%dP";
+  caps.deleteCharacter = "\x1b[P";
+  caps.backColourErase = true;
+  return caps;
+}
+
 // The Linux console: eight colours, no cursor style, no column address.
 TerminalCapabilities linuxConsole() {
   TerminalCapabilities caps;
@@ -275,6 +291,139 @@ TEST_F(RendererTest, LineDrawingCharactersWithoutUtf8) {
   settle();
   put(2, 1, std::string{'\xc9', '\xcd', 'A'});
   EXPECT_EQ(printable(render()), printable("\x1b[2;1H\x1b(0lq\x1b(BA"));
+}
+
+TEST_F(RendererTest, ClearingInTheBackgroundColourLeavesOnlyTheTextToWrite) {
+  caps = xterm256Erasing();
+  put(2, 23, "Title");
+  EXPECT_EQ(printable(render()),
+            printable(std::string("\x1b(B\x1b[m") + "\x1b(B" + "\x1b[40m" + "\x1b[H\x1b[2J" +
+                      "\x1b[?25l" + "\n\x1b[23G" + "\x1b[92mTitle"))
+      << "black set before the clear; the blanks are not sent";
+  EXPECT_EQ(render(), "");
+
+  // The clear takes the background most of the screen has.
+  view = TerminalView{};
+  for (Cell& cell : screen.cells) cell.background = 1;
+  put(2, 23, "Title", 10, 0);
+  const std::string frame = render();
+  EXPECT_EQ(printable(frame.substr(0, 21)), printable("\x1b(B\x1b[m\x1b(B\x1b[44m\x1b[H\x1b[2J"));
+  EXPECT_EQ(frame.find(' '), std::string::npos) << printable(frame);
+}
+
+TEST_F(RendererTest, BlanksAreErasedWhereThatIsCheaperThanWritingThem) {
+  const struct {
+    const char* name;
+    int column;
+    int length;
+    int foreground;
+    int background;
+    std::string expected;
+  } cases[] = {
+      {"to the row's end: clear to line end", 10, 71, 10, 0, "\x1b[5;10H\x1b[K"},
+      {"inside the row: erase characters", 10, 30, 10, 0, "\x1b[5;10H\x1b[30X"},
+      {"a short run: spaces", 10, 3, 10, 0, "\x1b[5;10H   "},
+      {"in a red bar: the bar's background first", 10, 30, 15, 12, "\x1b[5;10H\x1b[41m\x1b[30X"},
+      {"blinking blanks are written", 10, 8, 26, 0, "\x1b[5;10H\x1b[5m        "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    caps = xterm256Erasing();
+    view = TerminalView{};
+    put(5, 1, std::string(80, ' '));
+    put(5, 10, std::string(static_cast<std::size_t>(c.length), 'x'));
+    put(5, 79, c.column + c.length <= 78 ? "z" : "");
+    settle();
+    put(5, 10, std::string(static_cast<std::size_t>(c.length), ' '), c.foreground, c.background);
+    EXPECT_EQ(printable(render()), printable(c.expected));
+    EXPECT_EQ(render(), "") << "the erased cells are known";
+  }
+}
+
+TEST_F(RendererTest, ErasingIsLeftAloneWithoutBackColourErase) {
+  caps = xterm256Erasing();
+  caps.backColourErase = false;
+  put(5, 10, std::string(71, 'x'));
+  render();
+  settle();
+  put(5, 10, std::string(71, ' '));
+  EXPECT_EQ(printable(render()), printable("\x1b[5;10H" + std::string(71, ' ')))
+      << "the erase could show the terminal's default background";
+}
+
+TEST_F(RendererTest, CursorGoesBackByBackspaces) {
+  caps = xterm256Erasing();
+  screen.cursor = CursorState{5, 18, true, 6, 7};
+  settle();
+  put(5, 20, "1");
+  EXPECT_EQ(printable(render()), printable("  1\b\b\b")) << "two blanks rewritten, three back";
+}
+
+TEST_F(RendererTest, CursorMovesByLineFeeds) {
+  const struct {
+    const char* name;
+    int row1, column1, row2, column2;
+    std::string between;
+  } cases[] = {
+      {"one row down, same column: a line feed", 5, 20, 6, 21, "\n"},
+      {"two rows down to column 1: return and line feeds", 5, 20, 7, 1, "\r\n\n"},
+      {"a row down elsewhere: line feed and column address", 5, 20, 6, 40, "\n\x1b[40G"},
+      {"far down: cursor address", 5, 20, 20, 21, "\x1b[20;21H"},
+  };
+  caps = xterm256Erasing();
+  view = TerminalView{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settle();
+    const Cell first = screen.at(c.row1, c.column1);
+    const Cell second = screen.at(c.row2, c.column2);
+    screen.at(c.row1, c.column1).code = '1';
+    screen.at(c.row2, c.column2).code = '2';
+    const std::string firstMove = "\x1b[" + std::to_string(c.row1) + ";" +
+                                  std::to_string(c.column1) + "H";
+    EXPECT_EQ(printable(render()), printable(firstMove + "1" + c.between + "2"));
+    screen.at(c.row1, c.column1) = first;
+    screen.at(c.row2, c.column2) = second;
+    render();
+  }
+}
+
+TEST_F(RendererTest, ACharacterTypedOrDeletedMidLineShiftsTheRestOnTheTerminal) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";  // columns 10-49
+  const struct {
+    const char* name;
+    std::string after;  // the text once edited
+    std::string expected;
+  } cases[] = {
+      {"typed: one inserted, the border mended", "abXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN",
+       "\x1b[5;12H\x1b[1@X\x1b[60G| "},
+      {"deleted: one deleted, the border and the last cell mended",
+       "abdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN ", "\x1b[5;12H\x1b[P\x1b[59G |\x1b[80G "},
+      {"a change near the end: written", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKXLM",
+       "\x1b[5;47HXLM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    caps = xterm256Erasing();
+    view = TerminalView{};
+    put(5, 1, std::string(80, ' '));
+    put(5, 10, text);
+    put(5, 60, "|");
+    settle();
+    put(5, 10, c.after);
+    EXPECT_EQ(printable(render()), printable(c.expected));
+    EXPECT_EQ(render(), "") << "the view follows the shift";
+  }
+}
+
+TEST_F(RendererTest, RowsAreNotShiftedWithoutTheCapabilities) {
+  caps = xterm256Erasing();
+  caps.insertCharacters.clear();
+  view = TerminalView{};
+  put(5, 10, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
+  settle();
+  put(5, 10, "abXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
+  EXPECT_EQ(printable(render()), printable("\x1b[5;12HXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"));
 }
 
 }  // namespace

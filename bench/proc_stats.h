@@ -1,0 +1,29 @@
+#pragma once
+// What the kernel knows about a running process, from /proc: processor time
+// to the nanosecond, context switches and peak resident memory.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace korvelin::bench {
+
+struct ThreadTotals {
+  std::uint64_t onCpuNanos = 0;        // first field of task/*/schedstat
+  std::uint64_t runQueueNanos = 0;     // second: ready to run, waiting for a processor
+  std::uint64_t contextSwitches = 0;   // voluntary + nonvoluntary, all threads
+};
+
+// Sums over every thread of `pid`. Throws std::runtime_error when the
+// process has gone.
+ThreadTotals threadTotals(pid_t pid);
+
+// VmHWM of `pid` in kibibytes: the peak resident set so far.
+std::uint64_t peakResidentKib(pid_t pid);
+
+// The resident kibibytes of each mapped file (and [heap], [stack], [anon])
+// of `pid`, largest first, one "KiB  name" line each: where the memory is.
+std::string residentByMapping(pid_t pid);
+
+}  // namespace korvelin::bench

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the program and the benchmarks in Release (build-bench) and runs
+# them: the whole program in a pseudo-terminal of 80 x 25 beside dialog and
+# whiptail, then the micro-benchmarks of the hot paths. Arguments go to the
+# whole-program benchmark (--runs N, --appraisals N, --idle-seconds N,
+# --peers dialog,whiptail|none).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+. scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
+# The peers are only compared with; without them the benchmark still runs.
+ensure_packages dialog whiptail || echo "bench.sh: going on without the missing peers" >&2
+
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF -DKORVELIN_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target korvelin korvelin_bench korvelin_micro_bench
+"$build/bench/korvelin_bench" --korvelin "$build/korvelin" --data data "$@"
+echo
+"$build/bench/korvelin_micro_bench" --benchmark_min_time=0.5
