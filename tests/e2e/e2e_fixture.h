@@ -24,7 +24,11 @@ class ProgramInTerminal : public ::testing::Test {
 
   // Starts the program; when it ends the pane shows "PROGRAM ENDED" and the
   // files status, stty.before and stty.after hold what happened.
-  void start(std::vector<std::string> environment = {}, std::string term = "xterm-256color") {
+  // The terminal type is the emulator's own, as a user in tmux has it. (tmux
+  // does not report the colour of cells erased at the end of a row, so the
+  // erasing a renderer does for xterm's bce is checked on a terminal model in
+  // the renderer's unit tests instead.)
+  void start(std::vector<std::string> environment = {}, std::string term = "tmux-256color") {
     environment.push_back("TERM=" + term);
     environment.push_back("LANG=C.UTF-8");
     const std::string script = "printf 'SHELL-MARKER\\n'; stty -g > stty.before; " +

@@ -11,7 +11,7 @@ using StartupTest = ProgramInTerminal;
 
 TEST_F(StartupTest, StartsInLightGreenOnBlackAndF2GivesTheTerminalBack) {
   prepareReadyDirectory();
-  start();
+  start({}, "xterm-256color");
   ASSERT_TRUE(terminal->waitForText("Please press any key to continue.")) << terminal->capture().dump();
   ASSERT_TRUE(terminal->waitForQuiet());
   const ShownScreen screen = terminal->capture();
