@@ -22,8 +22,12 @@ std::string companyNameField(std::string_view companyName) {
     return field;
   }
   const std::size_t first = companyName.find_first_not_of(' ');
-  if (!holdsComma && first != std::string_view::npos && companyName[first] == '"') {
-    return "\t" + std::string(companyName);
+  if (first != std::string_view::npos && companyName[first] == '"') {
+    // A leading double quote opens a quoted field. Only one that closes
+    // within a name holding a comma is left to do so; any other would run on
+    // to the end of the file, line ends and all.
+    const bool closes = companyName.find('"', first + 1) != std::string_view::npos;
+    if (!holdsComma || !closes) return "\t" + std::string(companyName);
   }
   return std::string(companyName);
 }

@@ -42,6 +42,10 @@ TEST(ConfigWriter, CompanyNamesReadBackAsTyped) {
        "Baker, Lane"},
       {"a comma and a double quote inside: cut at the comma", "Baker \"B\", Lane",
        "Baker \"B\", Lane", "Baker \"B\""},
+      // As a quoted field it would take the rest of the file, CR LF included.
+      {"a leading double quote that never closes, and a comma: cut at the comma",
+       "\"Baker, Lane", "\t\"Baker, Lane", "\"Baker"},
+      {"spaces, a lone double quote and a comma", " \",", "\t \",", "\""},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
