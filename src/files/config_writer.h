@@ -25,6 +25,10 @@ namespace korvelin {
 //   gets the tab as well: as a quoted field it would run to the end of the
 //   file and take the line end into the name; so the name is cut at the
 //   comma.
+// The reader drops NULs before anything else, so these choices look through
+// them (a NUL before a leading double quote or among the trailing spaces);
+// the NULs stay in the file. A Ctrl-Z ends the file wherever it stands: a
+// name is cut there, and one that starts with it leaves no second field.
 std::string companyNameField(std::string_view companyName);
 
 // Line 1 and line 2 with their CR LF ends. The printer type is written as it
