@@ -25,30 +25,9 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 build=${KORVELIN_FUZZ_BUILD:-build-fuzz}
 
-# clang with the libFuzzer runtime; on Debian the runtime is a package of its own.
-fuzzer_links() {
-  local dir
-  dir=$(mktemp -d)
-  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-    > "$dir/probe.cpp"
-  clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1
-  local status=$?
-  rm -rf "$dir"
-  return $status
-}
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
-if ! command -v clang++ >/dev/null; then
-  ensure_packages clang
-fi
-if ! fuzzer_links; then
-  version=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
-  ensure_packages "libclang-rt-${version:-14}-dev"
-  if ! fuzzer_links; then
-    echo "clang++ cannot link -fsanitize=fuzzer; install: apt-get install clang libclang-rt-${version:-14}-dev" >&2
-    exit 1
-  fi
-fi
+ensure_fuzzer_toolchain
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVELIN_FUZZ=ON -DKORVELIN_TESTS=OFF >/dev/null
@@ -76,11 +55,15 @@ for name in "${targets[@]}"; do
   cp -R "$kept/." "$corpus/"
   log="$work/$name/log"
 
+  # A dictionary hands the fuzzer the byte strings a parser looks for.
+  dictionary=()
+  [ -f "fuzz/dictionaries/$name.dict" ] && dictionary=(-dict="fuzz/dictionaries/$name.dict")
+
   echo "== $name: ${seconds}s"
   status=0
   # Sanitizer findings abort, so each is a crash libFuzzer records.
   ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$fuzzer" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${dictionary[@]}" \
       -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || status=$?
 
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" | sed 's/^/   /' || true

@@ -28,3 +28,37 @@ ensure_packages() {
 # What building and testing the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace)
+
+# What the fuzz targets need besides the build packages: clang and its
+# libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+# Whether clang++ can build and link a libFuzzer target with the sanitizers.
+fuzzer_links() {
+  command -v clang++ >/dev/null || return 1
+  local dir status=0
+  dir=$(mktemp -d)
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+    > "$dir/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1 ||
+    status=$?
+  rm -rf "$dir"
+  return $status
+}
+
+# Makes sure clang++ can link libFuzzer targets: installs clang and the
+# runtime when run as root, else names the packages. A clang++ of another
+# version than Debian's default needs the runtime of its own version.
+ensure_fuzzer_toolchain() {
+  fuzzer_links && return 0
+  ensure_packages "${FUZZ_PACKAGES[@]}" || return 1
+  fuzzer_links && return 0
+  local version
+  version=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  ensure_packages "libclang-rt-${version:-14}-dev" || return 1
+  if ! fuzzer_links; then
+    echo "clang++ cannot link -fsanitize=fuzzer,address,undefined even with" \
+      "libclang-rt-${version:-14}-dev installed" >&2
+    return 1
+  fi
+}

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Builds the program with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test: unit tests and end-to-end tests in a real terminal emulator.
+# runs every test: unit tests and end-to-end tests in a real terminal
+# emulator, then each fuzz target for a short while (fuzz/run.sh, in a build
+# directory of its own).
+#
+# Environment: KORVELIN_FUZZ_SECONDS, the seconds each fuzz target runs
+# (default 30; 0 leaves fuzzing out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
+fuzz_seconds=${KORVELIN_FUZZ_SECONDS:-30}
+if ! [[ "$fuzz_seconds" =~ ^[0-9]+$ ]]; then
+  echo "KORVELIN_FUZZ_SECONDS must be a whole number of seconds, not '$fuzz_seconds'" >&2
+  exit 2
+fi
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# Checked before the long run, so that a missing compiler is named at once.
+if [ "$fuzz_seconds" -gt 0 ]; then ensure_fuzzer_toolchain; fi
 
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_SANITIZE=ON -DKORVELIN_TESTS=ON >/dev/null
@@ -14,3 +26,9 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j2
+
+# A crash fails the run; its input is kept under fuzz/corpus/<target>/, where
+# the unit tests replay it from then on.
+if [ "$fuzz_seconds" -gt 0 ]; then
+  KORVELIN_FUZZ_BUILD=build-fuzz-test fuzz/run.sh "$fuzz_seconds"
+fi

@@ -14,10 +14,13 @@
 // its inputs live in fuzz/corpus/<name>/) and the function that checks one
 // input. The function must accept any bytes and signal a broken invariant
 // only through invariantBroken.
-#define KORVELIN_FUZZ_TARGETS(TARGET)       \
-  TARGET(console_writes, fuzzConsoleWrites) \
-  TARGET(line_editing, fuzzLineEditing)     \
-  TARGET(reflow, fuzzReflow)
+#define KORVELIN_FUZZ_TARGETS(TARGET)                 \
+  TARGET(console_writes, fuzzConsoleWrites)           \
+  TARGET(line_editing, fuzzLineEditing)               \
+  TARGET(reflow, fuzzReflow)                          \
+  TARGET(key_decoding, fuzzKeyDecoding)               \
+  TARGET(config_reading, fuzzConfigReading)           \
+  TARGET(description_reading, fuzzDescriptionReading)
 
 namespace korvelin::fuzz {
 

@@ -17,10 +17,18 @@ namespace korvelin {
 //   double quote gets a tab in front, so the reader takes it as it stands
 //   instead of as a quoted field (a tab is not skipped like a space before
 //   a field, and it is trimmed from the value like a leading space);
-// - every other name is written exactly as typed. That includes a name with
-//   both a comma and a double quote, which no field can carry whole: it reads
-//   back by the plain rule (a name the user put in quotes himself loses them
-//   and keeps its comma; otherwise it is cut at the comma).
+// - every other name is written exactly as typed, but for the tab below.
+//   That includes a name with both a comma and a double quote, which no
+//   field can carry whole: it reads back by the plain rule (a name the user
+//   put in quotes himself loses them and keeps its comma; otherwise it is
+//   cut at the comma). A leading double quote that no other one follows
+//   gets the tab as well: as a quoted field it would run to the end of the
+//   file and take the line end into the name; so the name is cut at the
+//   comma.
+// The reader drops NULs before anything else, so these choices look through
+// them (a NUL before a leading double quote or among the trailing spaces);
+// the NULs stay in the file. A Ctrl-Z ends the file wherever it stands: a
+// name is cut there, and one that starts with it leaves no second field.
 std::string companyNameField(std::string_view companyName);
 
 // Line 1 and line 2 with their CR LF ends. The printer type is written as it

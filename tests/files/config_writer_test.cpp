@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "files/config_reader.h"
 
 namespace korvelin {
@@ -9,15 +11,16 @@ namespace {
 
 struct WriteCase {
   const char* name;
-  const char* typed;
-  const char* written;   // the bytes of line 2 without its CR LF
-  const char* readBack;  // what the next start reads from the file
+  std::string typed;
+  std::string written;   // the bytes of line 2 without its CR LF
+  std::string readBack;  // what the next start reads from the file
 };
 
 // Every name must come back as typed, less the leading spaces and tabs and
 // the trailing spaces that the reader always drops; where no field can
 // carry a name whole, the table says what comes back instead.
 TEST(ConfigWriter, CompanyNamesReadBackAsTyped) {
+  using namespace std::string_literals;
   const WriteCase cases[] = {
       {"plain name, written as typed", "Acme Tools", "Acme Tools", "Acme Tools"},
       {"empty name", "", "", ""},
@@ -42,6 +45,16 @@ TEST(ConfigWriter, CompanyNamesReadBackAsTyped) {
        "Baker, Lane"},
       {"a comma and a double quote inside: cut at the comma", "Baker \"B\", Lane",
        "Baker \"B\", Lane", "Baker \"B\""},
+      // As a quoted field it would take the rest of the file, CR LF included.
+      {"a leading double quote that never closes, and a comma: cut at the comma",
+       "\"Baker, Lane", "\t\"Baker, Lane", "\"Baker"},
+      {"spaces, a lone double quote and a comma", " \",", "\t \",", "\""},
+      // The reader drops NULs first (a Backspace after an extended key leaves
+      // one), so they must not hide what the reader will see.
+      {"a NUL before a leading double quote", "\0\"Acme\""s, "\t\0\"Acme\""s, "\"Acme\""},
+      {"a NUL before a double quote that never closes", " \0\"Acme"s, "\t \0\"Acme"s, "\"Acme"},
+      {"a comma and a NUL after the trailing spaces", "Baker, Lane \0"s,
+       "\"Baker, Lane\" \0"s, "Baker, Lane"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
