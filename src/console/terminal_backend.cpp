@@ -219,10 +219,14 @@ void TerminalBackend::readBytes() {
 }
 
 void TerminalBackend::decodeBytes() {
-  for (KeyText& key : takeKeys(pending_, keyTable_)) held_.push_back(std::move(key));
+  std::vector<KeyText> decoded = takeKeys(pending_, keyTable_);
+  const bool completedSome = !decoded.empty();
+  for (KeyText& key : decoded) held_.push_back(std::move(key));
   if (pending_.empty()) {
     partialSince_.reset();
-  } else if (!partialSince_) {
+  } else if (!partialSince_ || completedSome) {
+    // What is left began after the keys just completed: it gets its own
+    // full wait, or a fast typist's next arrow key would split into Esc.
     partialSince_ = now();
   } else if (now() - *partialSince_ >= kEscapeWait) {
     for (KeyText& key : takeKeysAfterWait(pending_, keyTable_)) held_.push_back(std::move(key));
