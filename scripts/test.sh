@@ -25,10 +25,19 @@ cmake --build "$build"
 # Sanitizer reports fail the tests; leak checks stay on.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j2
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
+ctest --test-dir "$build" --output-on-failure -j2 2>&1 | tee "$ctest_log"
 
 # A crash fails the run; its input is kept under fuzz/corpus/<target>/, where
 # the unit tests replay it from then on.
 if [ "$fuzz_seconds" -gt 0 ]; then
   KORVELIN_FUZZ_BUILD=build-fuzz-test fuzz/run.sh "$fuzz_seconds"
 fi
+
+# The tests' count once more as the very last line, after the fuzzing output.
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$ctest_log" | tail -n 1)
+failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+skipped=$(grep -c -E '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$ctest_log" || true)
+echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
