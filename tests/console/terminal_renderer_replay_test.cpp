@@ -9,6 +9,7 @@
 
 #include "console/terminal_renderer.h"
 #include "support/replay_terminal.h"
+#include "support/xterm_capabilities.h"
 
 namespace korvelin {
 namespace {
@@ -16,34 +17,9 @@ namespace {
 using testing::ReplayTerminal;
 using testing::ShownCell;
 
+// xterm-256color plain, or with every shortcut the renderer may take.
 TerminalCapabilities xterm256(bool everything) {
-  TerminalCapabilities caps;
-  caps.clearScreen = "\x1b[H\x1b[2J";
-  caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  caps.columnAddress = "\x1b[%i%p1%dG";
-  caps.carriageReturn = "\r";
-  caps.resetAttributes = "\x1b(B\x1b[m";
-  caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  caps.bold = "\x1b[1m";
-  caps.blink = "\x1b[5m";
-  caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?12l\x1b[?25h";
-  caps.cursorStyle = "\x1b[%p1%d q";
-  caps.alternateCharsetOff = "\x1b(B";
-  caps.colours = 256;
-  caps.wrapsAfterLastColumn = true;
-  if (everything) {
-    caps.cursorLeft = "\b";
-    caps.cursorDown = "\n";
-    caps.eraseCharacters = "\x1b[%p1%dX";
-    caps.clearToLineEnd = "\x1b[K";
-    caps.insertCharacters = "\x1b[%p1%d@";
-    caps.deleteCharacters = "\x1b[%p1%dP";
-    caps.deleteCharacter = "\x1b[P";
-    caps.backColourErase = true;
-  }
-  return caps;
+  return everything ? testing::xterm256Erasing() : testing::xterm256();
 }
 
 // The first cell (or the cursor) the terminal shows differently from the
