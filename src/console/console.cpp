@@ -246,6 +246,16 @@ KeyText Console::waitKey() {
   return key;
 }
 
+KeyText Console::waitKeyUntil(Millis deadline) {
+  if (quitRequested_) throw QuitRequested{};
+  if (keys_.empty()) present();
+  while (keys_.empty() && backend_.now() < deadline) takeKeys(deadline);
+  if (keys_.empty()) return {};
+  KeyText key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
 void Console::checkForKeys() {
   if (quitRequested_) throw QuitRequested{};
   presentIfDue();

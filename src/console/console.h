@@ -56,6 +56,11 @@ class Console {
   KeyText pollKey();
   // Waits (blocking, no busy loop) until a key arrives and returns it.
   KeyText waitKey();
+  // Waits (blocking, no busy loop) until a key arrives or `deadline` on the
+  // clock of now() has passed: the key, or the empty text.
+  KeyText waitKeyUntil(Millis deadline);
+  // The backend's monotonic clock, in milliseconds.
+  Millis now() { return backend_.now(); }
   // Moves the keys that have arrived into the queue without waiting and
   // without taking any, and shows the screen when it is due. Long output
   // that reads no key calls it now and then, so that F2 (QuitRequested) and

@@ -289,7 +289,8 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section) {
 KeyCode waitKey(Console& console) { return keyCodeOf(console.waitKey()); }
 
 void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
-          EditorFrame frame, LineBuffer& buffer) {
+          EditorFrame frame, LineBuffer& buffer, const EditorState* resume,
+          EditorWatcher* watcher) {
   Editor editor{console, buffer, geometryOf(frame)};
   const int savedRow = console.cursorRow();
   const int savedColumn = console.cursorColumn();
@@ -301,6 +302,11 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
     editor.line(n) = std::move(remaining);
     remaining = std::move(rest);
   }
+  if (resume != nullptr) {
+    for (int n = 1; n <= editor.lineCount(); ++n) editor.line(n) = resume->lines.lines[at(n)];
+    editor.cursor = resume->cursor;
+    editor.insertMode = resume->insertMode;
+  }
   drawLines(editor, 1, editor.lineCount());
 
   while (!editor.done) {
@@ -309,7 +315,12 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
                        editor.geometry.firstColumn + editor.cursor.column - 1, true,
                        editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart,
                        kCursorStop);
-    actOn(editor, waitKey(console));
+    if (watcher != nullptr) {
+      const EditorState state{buffer, editor.cursor, editor.insertMode};
+      actOn(editor, watcher->nextKey(console, state));
+    } else {
+      actOn(editor, waitKey(console));
+    }
   }
 
   console.moveCursor(savedRow, savedColumn, true);

@@ -23,6 +23,23 @@ struct EditorFrame {
   int right;
 };
 
+// What the editor shows: its lines, the cursor and the mode. Enough to start
+// it again exactly where it stood.
+struct EditorState {
+  LineBuffer lines;
+  TextCursor cursor{};
+  bool insertMode = true;
+};
+
+// Waits for the editor's keys in its place, seeing what the editor shows
+// before each one, so typing can be kept safe while the user pauses.
+class EditorWatcher {
+ public:
+  virtual ~EditorWatcher() = default;
+  // Returns the next key's code. `state` is valid only during the call.
+  virtual KeyCode nextKey(Console& console, const EditorState& state) = 0;
+};
+
 // The list of the appraisal that receives a section's lines.
 CommentList& commentListFor(Appraisal& appraisal, CommentSection section);
 
@@ -33,8 +50,11 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section);
 // typed line is left out. The cursor goes back where it was when the call began,
 // visible. Draws in the colours the caller set. Throws std::invalid_argument
 // when the frame leaves no room for text.
+// With `resume`, the lines, cursor and mode start as it holds instead of the
+// text; with `watcher`, keys come through it.
 void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
-          EditorFrame frame, LineBuffer& buffer);
+          EditorFrame frame, LineBuffer& buffer, const EditorState* resume = nullptr,
+          EditorWatcher* watcher = nullptr);
 
 // Waits (blocking) for the next key and returns its key code.
 KeyCode waitKey(Console& console);

@@ -34,7 +34,8 @@ constexpr SectionScreen kStrengthsScreen{
     "Enter comments.  Elaborate on all favorable areas - try to be specific.", std::nullopt};
 
 void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
-                    const SectionScreen& screen) {
+                    const SectionScreen& screen, const EditorState* resume,
+                    const CommentProgress& progress) {
   console.clearScreen();
   console.setColor(kOrdinaryColour, 0);
   console.moveCursor(1, 5);
@@ -54,8 +55,9 @@ void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
 
   // Typed text shows in yellow; the editor sets no colour of its own.
   console.setColor(kYellow, 0);
-  edit(console, appraisal, screen.section, "", kCommentFrame, buffer);
+  edit(console, appraisal, screen.section, "", kCommentFrame, buffer, resume, progress.watcher);
   console.setColor(kOrdinaryColour, 0);
+  if (progress.sectionEnded) progress.sectionEnded(screen.section);
 }
 
 void listSection(Console& console, const CommentList& list) {
@@ -64,11 +66,15 @@ void listSection(Console& console, const CommentList& list) {
 
 }  // namespace
 
-void collectComments(Console& console, Appraisal& appraisal) {
+void collectComments(Console& console, Appraisal& appraisal, const CommentProgress& progress) {
   // Both sections share the working lines; each starts from an empty text.
   LineBuffer buffer;
-  collectSection(console, appraisal, buffer, kImprovementScreen);
-  collectSection(console, appraisal, buffer, kStrengthsScreen);
+  const bool fromImprovement = progress.firstSection == CommentSection::Improvement;
+  if (fromImprovement) {
+    collectSection(console, appraisal, buffer, kImprovementScreen, progress.resume, progress);
+  }
+  collectSection(console, appraisal, buffer, kStrengthsScreen,
+                 fromImprovement ? nullptr : progress.resume, progress);
   showCommentListing(console, appraisal);
 }
 

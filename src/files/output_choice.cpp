@@ -28,7 +28,8 @@ void showPrintFailure(Console& console, const PrintFailure& failure, const std::
 
 }  // namespace
 
-void chooseOutput(Console& console, Appraisal& appraisal) {
+void chooseOutput(Console& console, Appraisal& appraisal,
+                  const std::function<void()>& reportWritten) {
   console.clearScreen();
   console.moveCursor(2, 5);
   console.writeLine("The evaluation is ready to be printed.  It can be routed");
@@ -45,14 +46,17 @@ void chooseOutput(Console& console, Appraisal& appraisal) {
   console.moveCursor(12, 14);
   const std::string answer = enterLine(console);
   if (!answer.empty() && (answer.back() == 'P' || answer.back() == 'p')) {
-    printReport(console, appraisal);
+    printReport(console, appraisal, reportWritten);
   } else {
     writeReportFile(console, appraisal);
+    if (reportWritten) reportWritten();
   }
 }
 
-void printReport(Console& console, Appraisal& appraisal) {
+void printReport(Console& console, Appraisal& appraisal,
+                 const std::function<void()>& reportWritten) {
   const std::string fileName = writeReportFile(console, appraisal);
+  if (reportWritten) reportWritten();
   console.clearScreen();
   console.moveCursor(10, 5);
   console.writeLine("Please make sure the printer is on and ready!");

@@ -2,6 +2,8 @@
 // The last step of an appraisal before the completion screen: the report
 // goes to the file only, or to the file and then the printer.
 
+#include <functional>
+
 #include "console/console.h"
 #include "session/appraisal.h"
 
@@ -9,13 +11,16 @@ namespace korvelin {
 
 // Shows the output choice screen and reads the answer: one whose last
 // character is "P" or "p" prints the report (after saving it), anything else
-// saves it to the file only.
-void chooseOutput(Console& console, Appraisal& appraisal);
+// saves it to the file only. `reportWritten` is told as soon as the report
+// file is saved, before any printing.
+void chooseOutput(Console& console, Appraisal& appraisal,
+                  const std::function<void()>& reportWritten = {});
 
 // Saves the report file, asks for the printer to be made ready, waits for a
 // key and prints the set-up codes and the report as one job. A printing
 // failure is shown with its reason and the saved file's name, and the
 // session goes on after a key.
-void printReport(Console& console, Appraisal& appraisal);
+void printReport(Console& console, Appraisal& appraisal,
+                 const std::function<void()>& reportWritten = {});
 
 }  // namespace korvelin

@@ -28,6 +28,10 @@ std::string& vitalStatistic(Appraisal& appraisal, int k) {
   }
 }
 
+const std::string& vitalStatistic(const Appraisal& appraisal, int k) {
+  return vitalStatistic(const_cast<Appraisal&>(appraisal), k);
+}
+
 const Rating* ratingFor(std::string_view entry) {
   if (entry.size() != 1) return nullptr;
   for (const Rating& rating : kRatingScale) {

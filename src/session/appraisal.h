@@ -99,6 +99,7 @@ struct Appraisal {
 
 // The vital statistic k (1-8) of the record, in screen order.
 std::string& vitalStatistic(Appraisal& appraisal, int k);
+const std::string& vitalStatistic(const Appraisal& appraisal, int k);
 
 // The rating whose entry text is exactly `entry` ("E" or "e", ... "U" or
 // "u"), or none.

@@ -74,15 +74,18 @@ std::int16_t askCount(Console& console, const CountQuestion& question) {
 
 }  // namespace
 
-void evaluateAreas(Console& console, Appraisal& appraisal) {
+void evaluateAreas(Console& console, Appraisal& appraisal, int firstArea,
+                   const std::function<void(int)>& areaRated) {
   drawEvaluationHeader(console, appraisal);
   for (const PerformanceArea& area : kPerformanceAreas) {
+    if (area.number < firstArea) continue;
     for (;;) {
       clearRows22To23(console);
       showAreaDescription(console, area.fileStem);
       if (area.number == kAttendanceArea) askAttendance(console, appraisal);
       if (const Rating* rating = askRating(console)) {
         rateArea(appraisal, area.number, *rating);
+        if (areaRated) areaRated(area.number);
         break;
       }
     }

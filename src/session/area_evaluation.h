@@ -2,6 +2,8 @@
 // The area evaluation pass: the evaluation header screen, then each of the
 // sixteen areas introduced by its description and rated E, V, G, F or U.
 
+#include <functional>
+
 #include "console/console.h"
 #include "session/appraisal.h"
 
@@ -11,7 +13,10 @@ namespace korvelin {
 // an area is shown again until it gets a valid rating, and area 6 also asks
 // for absences and times late. Returns when all sixteen are rated.
 // FileFailure (DescriptionFile) when a description cannot be read.
-void evaluateAreas(Console& console, Appraisal& appraisal);
+// Starting at `firstArea` goes on with an appraisal whose earlier areas are
+// rated; `areaRated` is told each area number as its rating is stored.
+void evaluateAreas(Console& console, Appraisal& appraisal, int firstArea = 1,
+                   const std::function<void(int)>& areaRated = {});
 
 // Asks the number of absences and of times late (row 15) until each is a
 // whole count that fits the record, and stores both.

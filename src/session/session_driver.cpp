@@ -10,7 +10,9 @@
 #include "session/appraisal.h"
 #include "session/area_evaluation.h"
 #include "session/completion_screen.h"
+#include "session/continue_screen.h"
 #include "session/error_policy.h"
+#include "session/recovery_keeper.h"
 #include "session/summary.h"
 #include "session/title_screen.h"
 #include "session/vital_statistics.h"
@@ -34,21 +36,90 @@ void showAcceptance(Console& console) {
   console.pauseSeconds(1);
 }
 
+// What was typed into an appraisal that goes on; the configuration and the
+// date stay as read for this session.
+void restoreTyped(Appraisal& appraisal, const Appraisal& saved) {
+  for (int k = 1; k <= 8; ++k) vitalStatistic(appraisal, k) = vitalStatistic(saved, k);
+  appraisal.areaPoints = saved.areaPoints;
+  appraisal.areaRating = saved.areaRating;
+  appraisal.absences = saved.absences;
+  appraisal.timesLate = saved.timesLate;
+  appraisal.improvementComments = saved.improvementComments;
+  appraisal.strengthComments = saved.strengthComments;
+  computeTotal(appraisal);
+}
+
+// The stages from `from` on; each completed step is handed to the keeper.
+// `editor` is where an open comment section stood, when it goes on.
+void runStages(Console& console, Appraisal& appraisal, RecoveryKeeper& keeper, Progress from,
+               bool resumed, const EditorState* editor) {
+  const Stage stage = from.stage;
+  if (!resumed) showTitleScreen(console);
+  // An appraisal that goes on past the first field has the cursor shown,
+  // as after typing it.
+  if (resumed && stage != Stage::VitalStatistics) console.setCursorVisible(true);
+  if (stage <= Stage::Correction) {
+    enterVitalStatistics(console, appraisal, stage == Stage::VitalStatistics ? from.position : 9,
+                         [&](int field) {
+                           keeper.reached(field < 8 ? Progress{Stage::VitalStatistics, field + 1}
+                                                    : Progress{Stage::Correction, 0});
+                         });
+    correctVitalStatistics(console, appraisal,
+                           [&] { keeper.reached({Stage::Correction, 0}); });
+    keeper.reached({Stage::AreaPass, 1});
+    showAcceptance(console);
+  }
+  if (stage <= Stage::AreaPass) {
+    evaluateAreas(console, appraisal, stage == Stage::AreaPass ? from.position : 1, [&](int area) {
+      keeper.reached(area < kAreaCount ? Progress{Stage::AreaPass, area + 1}
+                                       : Progress{Stage::Summary, 0});
+    });
+  }
+  computeTotal(appraisal);
+  if (stage <= Stage::Summary) {
+    reviewSummary(console, appraisal, [&] { keeper.reached({Stage::Summary, 0}); });
+    keeper.reached({Stage::Improvement, 0});
+  }
+  if (stage <= Stage::Strengths) {
+    CommentProgress progress;
+    progress.firstSection =
+        stage == Stage::Strengths ? CommentSection::Strengths : CommentSection::Improvement;
+    progress.resume = editorOpen(stage) ? editor : nullptr;
+    progress.watcher = &keeper;
+    progress.sectionEnded = [&](CommentSection section) {
+      keeper.reached(section == CommentSection::Improvement ? Progress{Stage::Strengths, 0}
+                                                            : Progress{Stage::Output, 0});
+    };
+    collectComments(console, appraisal, progress);
+  }
+  chooseOutput(console, appraisal, [&] { keeper.discard(); });
+}
+
 // One appraisal from the configuration to the completion screen; true when
-// the user reviews another person.
+// the user reviews another person. A kept appraisal may be continued.
 bool appraiseOnePerson(Console& console) {
   Appraisal appraisal;
   loadConfiguration(console, appraisal);
   formatDateLine(console, appraisal);
-  showTitleScreen(console);
-  enterVitalStatistics(console, appraisal);
-  correctVitalStatistics(console, appraisal);
-  showAcceptance(console);
-  evaluateAreas(console, appraisal);
-  computeTotal(appraisal);
-  reviewSummary(console, appraisal);
-  collectComments(console, appraisal);
-  chooseOutput(console, appraisal);
+  const RecoveryOffer offer = offerSavedAppraisal(console);
+  RecoveryKeeper keeper(appraisal, offer.mayKeep);
+  Progress from;
+  if (offer.saved) {
+    restoreTyped(appraisal, offer.saved->appraisal);
+    keeper.resumeFrom(*offer.saved);
+    from = offer.saved->progress;
+  }
+  try {
+    runStages(console, appraisal, keeper, from, offer.saved.has_value(),
+              offer.saved ? &offer.saved->editor : nullptr);
+  } catch (const TerminatedBySignal&) {
+    keeper.saveAfterSignal();
+    throw;
+  } catch (const QuitRequested&) {
+    // F2 is a deliberate quit: nothing is kept.
+    keeper.discard();
+    throw;
+  }
   return askReviewAnother(console, appraisal);
 }
 

@@ -100,12 +100,13 @@ int askFieldNumber(Console& console) {
 
 }  // namespace
 
-void reviewSummary(Console& console, Appraisal& appraisal) {
+void reviewSummary(Console& console, Appraisal& appraisal, const std::function<void()>& rerated) {
   drawSummary(console, appraisal);
   while (wantsChange(console)) {
     const int area = askFieldNumber(console);
     if (area == 0) return;
     rerateArea(console, appraisal, area);
+    if (rerated) rerated();
   }
 }
 

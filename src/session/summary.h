@@ -1,6 +1,8 @@
 #pragma once
 // The summary of all sixteen ratings, and the re-rating of any area from it.
 
+#include <functional>
+
 #include "console/console.h"
 #include "session/appraisal.h"
 
@@ -8,8 +10,10 @@ namespace korvelin {
 
 // Shows the summary screen (ratings, counts, overall evaluation) of a record
 // whose areas are all rated and whose total is computed, then lets the user
-// re-rate areas until answering N or choosing field 0.
-void reviewSummary(Console& console, Appraisal& appraisal);
+// re-rate areas until answering N or choosing field 0. `rerated` is told
+// after each re-rating.
+void reviewSummary(Console& console, Appraisal& appraisal,
+                   const std::function<void()>& rerated = {});
 
 // Re-rates area `area` (1-16): its description again, then ratings until a
 // valid one; stores it, recomputes the total and updates the summary screen.

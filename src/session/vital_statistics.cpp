@@ -43,13 +43,25 @@ void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor)
   console.setColor(10, 0);
 }
 
+// Field k's bar with the record's text in it, echoed as typing echoed it:
+// one key at a time, so the text runs on past the bar the same way.
+void showTypedField(Console& console, const Appraisal& appraisal, int k, bool showCursor) {
+  console.setColor(15, 12);
+  console.moveCursor(fieldRow(k), kBarColumn);
+  console.writeLine(kBar35);
+  console.moveCursor(fieldRow(k), kBarColumn, showCursor);
+  for (char c : vitalStatistic(appraisal, k)) console.write(std::string_view(&c, 1));
+  console.setColor(10, 0);
+}
+
 // "1" to "8" exactly: the field number; anything else none.
 int fieldNumberOf(const std::string& answer) {
   if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '8') return answer[0] - '0';
   return 0;
 }
 
-void selectAndRetypeField(Console& console, Appraisal& appraisal) {
+void selectAndRetypeField(Console& console, Appraisal& appraisal,
+                          const std::function<void()>& corrected) {
   console.moveCursor(23, 5);
   console.writeLine("Which field");
   console.moveCursor(23, 45);
@@ -63,11 +75,13 @@ void selectAndRetypeField(Console& console, Appraisal& appraisal) {
   }
   retypeField(console, appraisal, k, false);
   clearRows22To23(console);
+  if (corrected) corrected();
 }
 
 }  // namespace
 
-void enterVitalStatistics(Console& console, Appraisal& appraisal) {
+void enterVitalStatistics(Console& console, Appraisal& appraisal, int firstField,
+                          const std::function<void(int)>& fieldEntered) {
   console.clearScreen();
   drawScreenBox(console, 1, 18);
   const std::string heading =
@@ -79,11 +93,17 @@ void enterVitalStatistics(Console& console, Appraisal& appraisal) {
     console.setColor(10, 0);
     console.moveCursor(fieldRow(k), kCaptionColumn);
     console.writeLine(kCaptions[static_cast<std::size_t>(k - 1)]);
+    if (k < firstField) {
+      showTypedField(console, appraisal, k, k == 1);
+      continue;
+    }
     retypeField(console, appraisal, k, k == 1);
+    if (fieldEntered) fieldEntered(k);
   }
 }
 
-void correctVitalStatistics(Console& console, Appraisal& appraisal) {
+void correctVitalStatistics(Console& console, Appraisal& appraisal,
+                            const std::function<void()>& corrected) {
   for (;;) {
     clearRows22To23(console);
     console.moveCursor(22, 5);
@@ -94,7 +114,7 @@ void correctVitalStatistics(Console& console, Appraisal& appraisal) {
     if (answer.empty()) continue;
     const char last = answer.back();
     if (last == 'Y' || last == 'y') {
-      selectAndRetypeField(console, appraisal);
+      selectAndRetypeField(console, appraisal, corrected);
     } else if (last == 'N' || last == 'n') {
       clearRows22To23(console);
       return;

@@ -1,0 +1,130 @@
+#include "session/continue_screen.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "console/furniture.h"
+#include "console/line_entry.h"
+#include "files/date_line.h"
+#include "session/recovery_file.h"
+#include "session/recovery_format.h"
+
+namespace korvelin {
+
+namespace {
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "December 12, 2026 at 20:45", in the form of the screens' date line.
+std::string whenSaved(const SavedAt& at) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", at.month, at.day, at.year);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d", at.hour, at.minute);
+  return dateLineFor(date) + " at " + time;
+}
+
+// Asks at (row, 45) until the answer is Y or N in either case.
+bool askYesNo(Console& console, int row, std::string_view question) {
+  for (;;) {
+    console.moveCursor(row, 5);
+    console.writeLine(question);
+    console.moveCursor(row, 45, true);
+    const std::string answer = upperCase(enterLine(console));
+    if (answer == "Y") return true;
+    if (answer == "N") return false;
+    // Inside the box, whose sides stay.
+    console.moveCursor(row, 5);
+    console.writeLine(std::string(74, ' '));
+  }
+}
+
+bool offerToContinue(Console& console, const SavedAppraisal& saved) {
+  drawScreenBox(console, 3, 14);
+  console.moveCursor(5, 5);
+  console.writeLine("An appraisal that was not finished has been kept.");
+  console.moveCursor(7, 5);
+  if (saved.appraisal.employeeName.empty()) {
+    console.writeLine("No employee name was typed yet.");
+  } else {
+    console.write("Employee: ");
+    console.writeLine(saved.appraisal.employeeName);
+  }
+  console.moveCursor(9, 5);
+  console.writeLine("Saved on " + whenSaved(saved.savedAt) + ",");
+  console.moveCursor(10, 5);
+  console.writeLine("at " + placeOf(saved.progress) + ".");
+  if (askYesNo(console, 12, "Do you want to continue it? (Y/N)")) return true;
+  return false;
+}
+
+// After N to continuing: true when the user confirms the deletion.
+bool confirmDeletion(Console& console) {
+  console.moveCursor(15, 5);
+  console.writeLine("N keeps it for next time; this appraisal is then not kept.");
+  return askYesNo(console, 14, "Delete the kept appraisal? (Y/N)");
+}
+
+void tellUnreadable(Console& console, const MovedAside& moved) {
+  drawScreenBox(console, 5, 8);
+  console.moveCursor(7, 5);
+  console.writeLine("The kept appraisal in " + std::string(recovery::kFileName) +
+                    " cannot be read.");
+  console.moveCursor(9, 5);
+  if (moved.error) {
+    console.writeLine("It could not be moved aside: " + moved.error.message() + ".");
+  } else {
+    console.writeLine("It has been moved to " + moved.name + ".");
+  }
+  console.moveCursor(11, 5);
+  console.writeLine("A new appraisal begins.");
+  console.moveCursor(13, 40);
+  console.setColor(25, 0);
+  console.writeLine(" Please press any key to continue.");
+  console.setColor(10, 0);
+  console.waitKey();
+}
+
+}  // namespace
+
+std::string placeOf(const Progress& progress) {
+  switch (progress.stage) {
+    case Stage::VitalStatistics:
+      return "the vital statistics, field " + std::to_string(progress.position);
+    case Stage::Correction: return "the correction of the vital statistics";
+    case Stage::AreaPass: return "the evaluation, area " + std::to_string(progress.position);
+    case Stage::Summary: return "the summary";
+    case Stage::Improvement: return "the comments on areas needing improvement";
+    case Stage::Strengths: return "the comments on strengths";
+    case Stage::Output: return "the output choice";
+  }
+  return {};
+}
+
+RecoveryOffer offerSavedAppraisal(Console& console) {
+  RecoveryLoad load = loadRecoveryFile();
+  if (load.found == RecoveryFound::None) return {};
+  RecoveryOffer offer;
+  console.setColor(10, 0);
+  if (load.found == RecoveryFound::Unreadable) {
+    const MovedAside moved = moveRecoveryFileAside();
+    tellUnreadable(console, moved);
+    offer.mayKeep = !moved.error;
+  } else if (offerToContinue(console, *load.saved)) {
+    offer.saved = std::move(load.saved);
+  } else if (confirmDeletion(console)) {
+    offer.mayKeep = !removeRecoveryFile();
+  } else {
+    offer.mayKeep = false;
+  }
+  console.clearScreen();
+  console.setColor(10, 0);
+  console.setCursorVisible(false);
+  return offer;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,98 @@
+#include "session/recovery_keeper.h"
+
+#include <cstddef>
+#include <string>
+
+#include "console/backend.h"
+#include "session/recovery_file.h"
+#include "session/recovery_format.h"
+
+namespace korvelin {
+
+namespace {
+
+std::size_t at(int position) { return static_cast<std::size_t>(position); }
+
+EditorState blankEditor() {
+  EditorState state;
+  for (int n = 1; n <= recovery::kCommentLines; ++n) {
+    state.lines.lines[at(n)] = std::string(at(recovery::kCommentWidth), ' ');
+  }
+  return state;
+}
+
+bool sameEditor(const EditorState& a, const EditorState& b) {
+  if (a.cursor != b.cursor || a.insertMode != b.insertMode) return false;
+  for (int n = 1; n <= recovery::kCommentLines; ++n) {
+    if (a.lines.lines[at(n)] != b.lines.lines[at(n)]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(Appraisal& appraisal, bool enabled, std::function<SavedAt()> clock)
+    : appraisal_(appraisal), enabled_(enabled), clock_(clock ? std::move(clock) : localTimeNow) {}
+
+void RecoveryKeeper::resumeFrom(const SavedAppraisal& saved) {
+  progress_ = saved.progress;
+  editor_ = saved.editor;
+  owns_ = enabled_;
+}
+
+void RecoveryKeeper::reached(Progress progress) {
+  if (progress.stage != (progress_ ? progress_->stage : Stage::VitalStatistics) &&
+      editorOpen(progress.stage)) {
+    editor_ = blankEditor();
+  }
+  progress_ = progress;
+  unsavedSince_.reset();
+  save();
+}
+
+void RecoveryKeeper::saveAfterSignal() {
+  if (progress_) save();
+}
+
+void RecoveryKeeper::discard() {
+  if (!owns_) return;
+  // A file that stays behind is offered at the next start, where the user
+  // can still decline it; there is nothing better to do here.
+  (void)removeRecoveryFile();
+  owns_ = false;
+  progress_.reset();
+}
+
+KeyCode RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
+  try {
+    if (!unsavedSince_ && !sameEditor(state, editor_)) unsavedSince_ = console.now();
+    if (unsavedSince_) {
+      const Millis deadline = *unsavedSince_ + kEditorSaveDelay;
+      if (console.now() < deadline) {
+        const KeyText key = console.waitKeyUntil(deadline);
+        if (!key.empty()) return keyCodeOf(key);
+      }
+      editor_ = state;
+      unsavedSince_.reset();
+      save();
+    }
+    return keyCodeOf(console.waitKey());
+  } catch (const TerminatedBySignal&) {
+    // The signal save comes when the signal reaches the session driver,
+    // after this state is gone: keep the text the user sees now.
+    editor_ = state;
+    throw;
+  }
+}
+
+void RecoveryKeeper::save() {
+  if (!enabled_ || !progress_) return;
+  SavedAppraisal saved;
+  saved.progress = *progress_;
+  saved.savedAt = clock_();
+  saved.appraisal = appraisal_;
+  if (editorOpen(progress_->stage)) saved.editor = editor_;
+  if (!saveRecoveryFile(saved)) owns_ = true;
+}
+
+}  // namespace korvelin
