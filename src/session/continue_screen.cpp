@@ -55,9 +55,9 @@ bool offerToContinue(Console& console, const SavedAppraisal& saved) {
     console.writeLine(saved.appraisal.employeeName);
   }
   console.moveCursor(9, 5);
-  console.writeLine("Saved on " + whenSaved(saved.savedAt) + ",");
+  console.writeLine("Saved on " + whenSaved(saved.savedAt) + ".");
   console.moveCursor(10, 5);
-  console.writeLine("at " + placeOf(saved.progress) + ".");
+  console.writeLine("It stopped at " + placeOf(saved.progress) + ".");
   if (askYesNo(console, 12, "Do you want to continue it? (Y/N)")) return true;
   return false;
 }
@@ -94,13 +94,13 @@ void tellUnreadable(Console& console, const MovedAside& moved) {
 std::string placeOf(const Progress& progress) {
   switch (progress.stage) {
     case Stage::VitalStatistics:
-      return "the vital statistics, field " + std::to_string(progress.position);
+      return "field " + std::to_string(progress.position) + " of the vital statistics";
     case Stage::Correction: return "the correction of the vital statistics";
-    case Stage::AreaPass: return "the evaluation, area " + std::to_string(progress.position);
+    case Stage::AreaPass: return "area " + std::to_string(progress.position) + " of the evaluation";
     case Stage::Summary: return "the summary";
     case Stage::Improvement: return "the comments on areas needing improvement";
     case Stage::Strengths: return "the comments on strengths";
-    case Stage::Output: return "the output choice";
+    case Stage::Output: return "the choice of output";
   }
   return {};
 }

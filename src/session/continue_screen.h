@@ -25,7 +25,7 @@ struct RecoveryOffer {
 // screen cleared in light green on black with the cursor hidden.
 RecoveryOffer offerSavedAppraisal(Console& console);
 
-// "where it stopped", for the question: "the vital statistics, field 5".
+// Where an appraisal stopped, in words: "field 5 of the vital statistics".
 std::string placeOf(const Progress& progress);
 
 }  // namespace korvelin
