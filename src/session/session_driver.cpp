@@ -47,6 +47,8 @@ void restoreTyped(Appraisal& appraisal, const Appraisal& saved) {
   appraisal.improvementComments = saved.improvementComments;
   appraisal.strengthComments = saved.strengthComments;
   computeTotal(appraisal);
+  // The summary sets it as it shows the total; the report reads it later.
+  appraisal.overallEvaluation = std::string(overallEvaluationFor(appraisal.totalScore));
 }
 
 // The stages from `from` on; each completed step is handed to the keeper.

@@ -49,7 +49,11 @@ void showTypedField(Console& console, const Appraisal& appraisal, int k, bool sh
   console.setColor(15, 12);
   console.moveCursor(fieldRow(k), kBarColumn);
   console.writeLine(kBar35);
-  console.moveCursor(fieldRow(k), kBarColumn, showCursor);
+  if (showCursor) {
+    console.moveCursor(fieldRow(k), kBarColumn, true);
+  } else {
+    console.moveCursor(fieldRow(k), kBarColumn);
+  }
   for (char c : vitalStatistic(appraisal, k)) console.write(std::string_view(&c, 1));
   console.setColor(10, 0);
 }
