@@ -20,7 +20,8 @@
   TARGET(reflow, fuzzReflow)                          \
   TARGET(key_decoding, fuzzKeyDecoding)               \
   TARGET(config_reading, fuzzConfigReading)           \
-  TARGET(description_reading, fuzzDescriptionReading)
+  TARGET(description_reading, fuzzDescriptionReading) \
+  TARGET(recovery_reading, fuzzRecoveryReading)
 
 namespace korvelin::fuzz {
 

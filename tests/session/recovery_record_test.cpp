@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,26 @@ TEST(RecoveryRecord, RefusesEverythingItDidNotWriteItself) {
 TEST(RecoveryRecord, TheChecksumIsTheCrc32OfZlib) {
   EXPECT_EQ(crc32Of("123456789"), 0xCBF43926u);
   EXPECT_EQ(crc32Of(""), 0u);
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The fuzzer's seeds begin from whole files of every kind of stage, so its
+// mutations start inside the reader, past the checksum.
+TEST(RecoveryRecord, TheWholeFilesAmongTheFuzzSeedsAreRead) {
+  const std::string folder = std::string(KORVELIN_SOURCE_DIR) + "/fuzz/corpus/recovery_reading/";
+  for (const char* name : {"seed-vital-statistics-field-3", "seed-areas-11", "seed-improvement-open",
+                           "seed-output"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(folder + name, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(readRecoveryText(text).has_value()) << text;
+  }
 }
 
 }  // namespace
