@@ -83,11 +83,11 @@ void evaluateAreas(Console& console, Appraisal& appraisal, int firstArea,
       clearRows22To23(console);
       showAreaDescription(console, area.fileStem);
       if (area.number == kAttendanceArea) askAttendance(console, appraisal);
-      if (const Rating* rating = askRating(console)) {
-        rateArea(appraisal, area.number, *rating);
+      const auto store = [&](const Rating& rating) {
+        rateArea(appraisal, area.number, rating);
         if (areaRated) areaRated(area.number);
-        break;
-      }
+      };
+      if (askRating(console, store) != nullptr) break;
     }
   }
 }
@@ -104,7 +104,7 @@ void askAttendance(Console& console, Appraisal& appraisal) {
   console.writeLine(std::string(27, ' '));
 }
 
-const Rating* askRating(Console& console) {
+const Rating* askRating(Console& console, const std::function<void(const Rating&)>& chosen) {
   console.moveCursor(22, 10);
   console.writeLine("Evaluation: ");
   console.moveCursor(22, 30);
@@ -113,6 +113,7 @@ const Rating* askRating(Console& console) {
     showInvalidEntry(console);
     return nullptr;
   }
+  if (chosen) chosen(*rating);
   console.moveCursor(22, 30);
   console.writeLine(rating->shortLabel);
   console.pauseSeconds(1);

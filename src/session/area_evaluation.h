@@ -24,7 +24,9 @@ void askAttendance(Console& console, Appraisal& appraisal);
 
 // Asks one rating at row 22. A valid letter shows its label for a second,
 // blanks rows 15-22 and is returned; anything else shows the invalid-entry
-// message and gives nullptr. Stores nothing.
-const Rating* askRating(Console& console);
+// message and gives nullptr. Stores nothing itself; `chosen` is told a valid
+// rating at once, before its label's pause, so it can be kept right away.
+const Rating* askRating(Console& console,
+                        const std::function<void(const Rating&)>& chosen = {});
 
 }  // namespace korvelin

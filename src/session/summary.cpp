@@ -105,12 +105,12 @@ void reviewSummary(Console& console, Appraisal& appraisal, const std::function<v
   while (wantsChange(console)) {
     const int area = askFieldNumber(console);
     if (area == 0) return;
-    rerateArea(console, appraisal, area);
-    if (rerated) rerated();
+    rerateArea(console, appraisal, area, rerated);
   }
 }
 
-void rerateArea(Console& console, Appraisal& appraisal, int area) {
+void rerateArea(Console& console, Appraisal& appraisal, int area,
+                const std::function<void()>& rerated) {
   if (area < 1 || area > kAreaCount) {
     throw std::out_of_range("rerateArea: no area " + std::to_string(area));
   }
@@ -122,10 +122,12 @@ void rerateArea(Console& console, Appraisal& appraisal, int area) {
     console.writeLine(kSpaces72);
     showRatingLegend(console);
     showAreaDescription(console, performance.fileStem);
-    rating = askRating(console);
+    rating = askRating(console, [&](const Rating& chosen) {
+      rateArea(appraisal, area, chosen);
+      computeTotal(appraisal);
+      if (rerated) rerated();
+    });
   }
-  rateArea(appraisal, area, *rating);
-  computeTotal(appraisal);
 
   const SummaryPlace place = summaryPlace(area);
   console.moveCursor(place.row, place.ratingColumn);

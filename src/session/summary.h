@@ -17,6 +17,8 @@ void reviewSummary(Console& console, Appraisal& appraisal,
 
 // Re-rates area `area` (1-16): its description again, then ratings until a
 // valid one; stores it, recomputes the total and updates the summary screen.
-void rerateArea(Console& console, Appraisal& appraisal, int area);
+// `rerated` is told as soon as the new rating is stored.
+void rerateArea(Console& console, Appraisal& appraisal, int area,
+                const std::function<void()>& rerated = {});
 
 }  // namespace korvelin
