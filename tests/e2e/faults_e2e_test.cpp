@@ -78,7 +78,9 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   EXPECT_EQ(told.text(10, 5, 40), "The report could not be saved in AB.prn:") << told.dump();
   EXPECT_EQ(told.text(11, 5, 14), "File too large") << told.dump();
   EXPECT_EQ(readFile(work() / "AB.prn"), earlier);
-  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"})) << "no temporary file";
+  // The unfinished appraisal's recovery file stays until the report is saved.
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn", "KORVELIN.SAV"}))
+      << "no temporary file";
 
   // Still limited: told again, nothing lost.
   terminal->type("x");

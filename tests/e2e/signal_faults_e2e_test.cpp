@@ -72,7 +72,11 @@ TEST_P(SignalFault, TheTerminalIsRestoredAndTheStatusSaysSo) {
   ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), std::to_string(128 + signal));
   EXPECT_EQ(standardError(), "");
-  EXPECT_EQ(namesIn(work()), before) << "nothing left behind";
+  // Nothing half written stays; once the vital statistics are typed, the
+  // unfinished appraisal is kept in the recovery file.
+  std::set<std::string> expected = before;
+  if (moment != Moment::WaitingForAKey) expected.insert("KORVELIN.SAV");
+  EXPECT_EQ(namesIn(work()), expected);
   expectTerminalRestored();
 }
 
@@ -90,7 +94,10 @@ using SignalDuringSave = FaultSession;
 
 // strace holds the report's fsync for three seconds, so the signal arrives
 // while the temporary file is written and not yet renamed. The save goes
-// through to its end; the program ends at its next wait.
+// through to its end; the program ends at its next wait. The 28 fsyncs
+// before the report's are the recovery file's, saved after each of the
+// eight fields, the acceptance, the sixteen ratings, the summary and the
+// two comment sections.
 TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   std::string strace = runCommand({"sh", "-c", "command -v strace"});
   while (!strace.empty() && strace.back() == '\n') strace.pop_back();
@@ -99,7 +106,7 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   writeFile(work() / "AB.prn", "earlier report\r\n");
   // LeakSanitizer cannot work under a tracer; the other tests look for leaks.
   startProgram({"export ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"; ", {strace, "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                     "inject=fsync:delay_enter=3000000"}});
+                     "inject=fsync:delay_enter=3000000:when=29"}});
   const int tracer = programPid();
   ASSERT_NE(tracer, 0);
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
