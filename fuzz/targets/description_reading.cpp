@@ -29,7 +29,7 @@
 #include "console/console.h"
 #include "files/area_description.h"
 #include "files/description_reader.h"
-#include "session/error_policy.h"
+#include "record/error_policy.h"
 #include "support/scripted_backend.h"
 #include "targets/targets.h"
 

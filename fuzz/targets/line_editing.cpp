@@ -14,7 +14,7 @@
 #include "console/line_entry.h"
 #include "editor/comment_editor.h"
 #include "editor/reflow.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 #include "support/scripted_backend.h"
 #include "targets/targets.h"
 

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/key.h"
 #include "editor/reflow.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

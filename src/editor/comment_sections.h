@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "editor/comment_editor.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

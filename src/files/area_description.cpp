@@ -9,7 +9,7 @@
 
 #include "files/description_reader.h"
 #include "files/regular_file_stream.h"
-#include "session/error_policy.h"
+#include "record/error_policy.h"
 
 namespace korvelin {
 

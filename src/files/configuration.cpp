@@ -2,7 +2,7 @@
 
 #include "console/line_entry.h"
 #include "files/configuration_file.h"
-#include "session/error_policy.h"
+#include "record/error_policy.h"
 
 namespace korvelin {
 

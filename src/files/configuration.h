@@ -3,7 +3,7 @@
 // KORVELIN.CFG, which the first use of the program creates by asking.
 
 #include "console/console.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

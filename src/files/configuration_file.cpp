@@ -11,7 +11,7 @@
 
 #include "files/atomic_file.h"
 #include "files/config_writer.h"
-#include "session/error_policy.h"
+#include "record/error_policy.h"
 
 namespace korvelin {
 

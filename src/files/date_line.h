@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/integer_text.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

@@ -2,7 +2,7 @@
 // The last screen of an appraisal: another person, or the end.
 
 #include "console/console.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

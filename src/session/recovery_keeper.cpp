@@ -31,8 +31,8 @@ bool sameEditor(const EditorState& a, const EditorState& b) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(Appraisal& appraisal, bool enabled, std::function<SavedAt()> clock)
-    : appraisal_(appraisal), enabled_(enabled), clock_(clock ? std::move(clock) : localTimeNow) {}
+RecoveryKeeper::RecoveryKeeper(Appraisal& appraisal, bool enabled)
+    : appraisal_(appraisal), enabled_(enabled) {}
 
 void RecoveryKeeper::resumeFrom(const SavedAppraisal& saved) {
   progress_ = saved.progress;
@@ -89,7 +89,7 @@ void RecoveryKeeper::save() {
   if (!enabled_ || !progress_) return;
   SavedAppraisal saved;
   saved.progress = *progress_;
-  saved.savedAt = clock_();
+  saved.savedAt = localTimeNow();
   saved.appraisal = appraisal_;
   if (editorOpen(progress_->stage)) saved.editor = editor_;
   if (!saveRecoveryFile(saved)) owns_ = true;

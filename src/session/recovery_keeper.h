@@ -4,7 +4,6 @@
 // a signal ends the program. A file that cannot be written never disturbs
 // the appraisal: the next save tries again.
 
-#include <functional>
 #include <optional>
 
 #include "console/console.h"
@@ -21,8 +20,7 @@ class RecoveryKeeper : public EditorWatcher {
   // Keeps `appraisal`, which must outlive the keeper. A keeper made with
   // `enabled` false writes and removes nothing: the file there belongs to
   // another appraisal the user kept for later.
-  RecoveryKeeper(Appraisal& appraisal, bool enabled,
-                 std::function<SavedAt()> clock = std::function<SavedAt()>());
+  RecoveryKeeper(Appraisal& appraisal, bool enabled);
 
   // The appraisal goes on from a file: the file is this appraisal's, and
   // the editor stands as it was saved.
@@ -50,7 +48,6 @@ class RecoveryKeeper : public EditorWatcher {
 
   Appraisal& appraisal_;
   bool enabled_;
-  std::function<SavedAt()> clock_;
   bool owns_ = false;
   std::optional<Progress> progress_;
   // The open section's editor as last saved, or as it stood at a signal.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editor/comment_editor.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

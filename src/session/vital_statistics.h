@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "console/console.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 namespace korvelin {
 

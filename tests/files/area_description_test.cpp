@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/furniture.h"
-#include "session/error_policy.h"
+#include "record/error_policy.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
 

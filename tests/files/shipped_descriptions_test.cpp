@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/area_description.h"
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 #include "support/temp_working_directory.h"
 
 namespace korvelin::testing {

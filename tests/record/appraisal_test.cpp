@@ -1,4 +1,4 @@
-#include "session/appraisal.h"
+#include "record/appraisal.h"
 
 #include <gtest/gtest.h>
 
