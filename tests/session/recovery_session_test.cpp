@@ -286,6 +286,19 @@ TEST_F(RecoverySessionTest, DecliningAsksOnceMoreAndOnlyAYesDeletes) {
   EXPECT_FALSE(fs::exists(kSave));
 }
 
+TEST_F(RecoverySessionTest, F2AtTheContinueQuestionDeletesNothing) {
+  const std::vector<Step> steps = appraisalSteps();
+  run(steps[0].keys + steps[1].keys);
+  const std::string kept = fileBytes(kSave);
+  Run quit;
+  quit.backend->type("n\r");
+  quit.backend->press(extendedKey(scan::F2));
+  Console console(*quit.backend);
+  EXPECT_EQ(runSession(console).exitStatus, 0);
+  EXPECT_TRUE(quit.backend->scriptDone());
+  EXPECT_EQ(fileBytes(kSave), kept) << "only a confirmed deletion removes it";
+}
+
 TEST_F(RecoverySessionTest, ADamagedFileIsMovedAsideAndTheNormalStartFollows) {
   writeFileBytes(kSave, "KORVELIN RECOVERY FILE\nversion 1\nsaved 2026-");
   const Run started = run(" ");
