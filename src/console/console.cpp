@@ -248,7 +248,12 @@ KeyText Console::waitKey() {
 
 KeyText Console::waitKeyUntil(Millis deadline) {
   if (quitRequested_) throw QuitRequested{};
-  if (keys_.empty()) present();
+  if (keys_.empty()) {
+    present();
+    // Once at least, so that a deadline already past still takes the keys
+    // that have arrived.
+    takeKeys(deadline);
+  }
   while (keys_.empty() && backend_.now() < deadline) takeKeys(deadline);
   if (keys_.empty()) return {};
   KeyText key = std::move(keys_.front());

@@ -268,6 +268,22 @@ TEST_F(ConsoleTest, CheckForKeysKeepsKeysForLaterAndActsOnF2) {
   EXPECT_TRUE(console.quitRequested());
 }
 
+TEST_F(ConsoleTest, WaitKeyUntilGivesAKeyOrNothingAtTheDeadline) {
+  // No key: the wait lasts exactly to the deadline and gives nothing.
+  const Millis start = backend.now();
+  EXPECT_EQ(console.waitKeyUntil(start + 2000), "");
+  EXPECT_EQ(backend.now(), start + 2000);
+  // A key during the wait ends it at once and is taken.
+  backend.type("a", Arrival::DuringWait);
+  EXPECT_EQ(console.waitKeyUntil(backend.now() + 2000), "a");
+  EXPECT_EQ(backend.now(), start + 2000);
+  // A deadline already past takes only what is waiting.
+  backend.type("b", Arrival::Already);
+  EXPECT_EQ(console.waitKeyUntil(start), "b");
+  backend.press(extendedKey(scan::F2), Arrival::DuringWait);
+  EXPECT_THROW(console.waitKeyUntil(backend.now() + 2000), QuitRequested);
+}
+
 TEST_F(ConsoleTest, PausesLastWholeTicks) {
   struct Case {
     int seconds;
