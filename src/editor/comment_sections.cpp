@@ -57,7 +57,6 @@ void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
   console.setColor(kYellow, 0);
   edit(console, appraisal, screen.section, "", kCommentFrame, buffer, resume, progress.watcher);
   console.setColor(kOrdinaryColour, 0);
-  if (progress.sectionEnded) progress.sectionEnded(screen.section);
 }
 
 void listSection(Console& console, const CommentList& list) {
@@ -70,15 +69,22 @@ void collectComments(Console& console, Appraisal& appraisal, const CommentProgre
   // Both sections share the working lines; each starts from an empty text.
   LineBuffer buffer;
   const bool fromImprovement = progress.firstSection == CommentSection::Improvement;
+  const auto ended = [&](CommentSection section) {
+    if (progress.sectionEnded) progress.sectionEnded(section);
+  };
   if (fromImprovement) {
     collectSection(console, appraisal, buffer, kImprovementScreen, progress.resume, progress);
+    ended(CommentSection::Improvement);
   }
   collectSection(console, appraisal, buffer, kStrengthsScreen,
                  fromImprovement ? nullptr : progress.resume, progress);
-  showCommentListing(console, appraisal);
+  // Told once the listing shows, so that whatever it sets off (a save to
+  // disk) does not hold up the screen after Esc.
+  showCommentListing(console, appraisal, [&] { ended(CommentSection::Strengths); });
 }
 
-void showCommentListing(Console& console, const Appraisal& appraisal) {
+void showCommentListing(Console& console, const Appraisal& appraisal,
+                        const std::function<void()>& listed) {
   console.clearScreen();
   console.writeLine("Needs Improvement");
   console.writeLine("");
@@ -87,6 +93,10 @@ void showCommentListing(Console& console, const Appraisal& appraisal) {
   console.writeLine("Strengths");
   console.writeLine("");
   listSection(console, appraisal.strengthComments);
+  if (listed) {
+    console.present();
+    listed();
+  }
   console.pauseSeconds(1);
 }
 

@@ -18,7 +18,8 @@ struct CommentProgress {
   const EditorState* resume = nullptr;
   // Passed to the editor for both sections.
   EditorWatcher* watcher = nullptr;
-  // Told each section as it ends, its list and count filled.
+  // Told each section as it ends, its list and count filled (the strengths
+  // section once its listing shows).
   std::function<void(CommentSection)> sectionEnded;
 };
 
@@ -29,6 +30,8 @@ void collectComments(Console& console, Appraisal& appraisal, const CommentProgre
 
 // Clears the screen and lists both sections' counted lines, then waits a
 // second; a key ends the wait early and is left for the next stage to read.
-void showCommentListing(Console& console, const Appraisal& appraisal);
+// `listed` is told once the listing is on screen, before the wait.
+void showCommentListing(Console& console, const Appraisal& appraisal,
+                        const std::function<void()>& listed = {});
 
 }  // namespace korvelin

@@ -47,7 +47,8 @@ void RecoveryKeeper::reached(Progress progress) {
   }
   progress_ = progress;
   unsavedSince_.reset();
-  save();
+  stepUnsaved_ = editorOpen(progress.stage);
+  if (!stepUnsaved_) save();
 }
 
 void RecoveryKeeper::saveAfterSignal() {
@@ -65,6 +66,11 @@ void RecoveryKeeper::discard() {
 
 KeyCode RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
   try {
+    if (stepUnsaved_) {
+      console.present();
+      stepUnsaved_ = false;
+      save();
+    }
     if (!unsavedSince_ && !sameEditor(state, editor_)) unsavedSince_ = console.now();
     if (unsavedSince_) {
       const Millis deadline = *unsavedSince_ + kEditorSaveDelay;

@@ -26,8 +26,10 @@ class RecoveryKeeper : public EditorWatcher {
   // the editor stands as it was saved.
   void resumeFrom(const SavedAppraisal& saved);
 
-  // A step is complete and the appraisal goes on at `progress`: saved now.
-  // On entering a comment section the editor's lines start blank.
+  // A step is complete and the appraisal goes on at `progress`: saved now,
+  // or, on entering a comment section, as soon as its screen is shown (the
+  // editor's first wait), so the save does not hold the screen up. The
+  // editor's lines start blank there.
   void reached(Progress progress);
 
   // A signal ends the program: saved once more, with the editor's text as it
@@ -53,6 +55,8 @@ class RecoveryKeeper : public EditorWatcher {
   // The open section's editor as last saved, or as it stood at a signal.
   EditorState editor_;
   std::optional<Millis> unsavedSince_;
+  // A step reached whose save waits for the editor's screen.
+  bool stepUnsaved_ = false;
 };
 
 }  // namespace korvelin

@@ -85,7 +85,9 @@ void appendSection(std::string& out, const SavedAppraisal& saved, CommentSection
   out += " count " + std::to_string(open ? 0 : list.count) + "\n";
   for (int n = 1; n <= kCommentLines; ++n) {
     out += sectionName(section);
-    out += " " + std::to_string(n) + " ";
+    out += ' ';
+    out += std::to_string(n);
+    out += ' ';
     appendQuoted(out, withoutTrailingSpaces(open ? saved.editor.lines.lines[at(n)] : list.lines[at(n)]));
     out += "\n";
   }
