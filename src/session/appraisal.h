@@ -1,5 +1,0 @@
-#pragma once
-// The record moved to record/, below every stage; this keeps code that
-// still names its old place building.
-
-#include "record/appraisal.h"
