@@ -315,12 +315,10 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
                        editor.geometry.firstColumn + editor.cursor.column - 1, true,
                        editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart,
                        kCursorStop);
-    if (watcher != nullptr) {
-      const EditorState state{buffer, editor.cursor, editor.insertMode};
-      actOn(editor, watcher->nextKey(console, state));
-    } else {
-      actOn(editor, waitKey(console));
-    }
+    const KeyText key = watcher != nullptr
+                            ? watcher->nextKey(console, {buffer, editor.cursor, editor.insertMode})
+                            : console.waitKey();
+    actOn(editor, keyCodeOf(key));
   }
 
   console.moveCursor(savedRow, savedColumn, true);

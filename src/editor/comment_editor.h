@@ -36,8 +36,9 @@ struct EditorState {
 class EditorWatcher {
  public:
   virtual ~EditorWatcher() = default;
-  // Returns the next key's code. `state` is valid only during the call.
-  virtual KeyCode nextKey(Console& console, const EditorState& state) = 0;
+  // Waits for the next key and returns it, as Console::waitKey does.
+  // `state` is valid only during the call.
+  virtual KeyText nextKey(Console& console, const EditorState& state) = 0;
 };
 
 // The list of the appraisal that receives a section's lines.
@@ -50,10 +51,11 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section);
 // typed line is left out. The cursor goes back where it was when the call began,
 // visible. Draws in the colours the caller set. Throws std::invalid_argument
 // when the frame leaves no room for text.
-// With `resume`, the lines, cursor and mode start as it holds instead of the
-// text; with `watcher`, keys come through it.
 void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
-          EditorFrame frame, LineBuffer& buffer, const EditorState* resume = nullptr,
+          EditorFrame frame, LineBuffer& buffer,
+          // The lines, cursor and mode to start with instead of the text.
+          const EditorState* resume = nullptr,
+          // Waits for the keys in the editor's place.
           EditorWatcher* watcher = nullptr);
 
 // Waits (blocking) for the next key and returns its key code.

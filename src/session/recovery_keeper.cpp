@@ -64,7 +64,7 @@ void RecoveryKeeper::discard() {
   progress_.reset();
 }
 
-KeyCode RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
+KeyText RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
   try {
     if (stepUnsaved_) {
       console.present();
@@ -76,13 +76,13 @@ KeyCode RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
       const Millis deadline = *unsavedSince_ + kEditorSaveDelay;
       if (console.now() < deadline) {
         const KeyText key = console.waitKeyUntil(deadline);
-        if (!key.empty()) return keyCodeOf(key);
+        if (!key.empty()) return key;
       }
       editor_ = state;
       unsavedSince_.reset();
       save();
     }
-    return keyCodeOf(console.waitKey());
+    return console.waitKey();
   } catch (const TerminatedBySignal&) {
     // The signal save comes when the signal reaches the session driver,
     // after this state is gone: keep the text the user sees now.

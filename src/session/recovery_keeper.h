@@ -43,7 +43,7 @@ class RecoveryKeeper : public EditorWatcher {
   // Waits for the editor's next key, saving once unsaved typing is
   // kEditorSaveDelay old, whether keys keep coming or not; while nothing
   // changes it waits without any deadline.
-  KeyCode nextKey(Console& console, const EditorState& state) override;
+  KeyText nextKey(Console& console, const EditorState& state) override;
 
  private:
   void save();
