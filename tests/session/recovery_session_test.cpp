@@ -53,7 +53,8 @@ std::vector<Step> appraisalSteps() {
   steps.push_back({"summary left", "n\r"});
   steps.push_back({"improvement begun", "Needs to plan the"});
   steps.push_back({"improvement ended", " week earlier and share it.\x1b"});
-  steps.push_back({"strengths ended", "Always on time.\rHelps new staff.\x1b"});
+  steps.push_back({"strengths begun", "Always on time.\r"});
+  steps.push_back({"strengths ended", "Helps new staff.\x1b"});
   steps.push_back({"report", "a\rAB\r"});
   steps.push_back({"completion", "\r"});
   return steps;
@@ -135,6 +136,7 @@ const Break kBreaks[] = {
     {"summary left", "stage improvement", 1, 5, "AREAS NEEDING IMPROVEMENT:", 5, 7},
     {"improvement begun", "stage improvement", 5, 7, "Needs to plan the ", 5, 24},
     {"improvement ended", "stage strengths", 1, 5, "COMMENTS REGARDING STRENGTHS", 5, 7},
+    {"strengths begun", "stage strengths", 5, 7, "Always on time. ", 6, 7},
     {"strengths ended", "stage output", 12, 5, "Choice ", 12, 14},
 };
 
