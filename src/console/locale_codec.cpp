@@ -54,6 +54,12 @@ bool safeToSend(std::string_view bytes, bool utf8) {
 
 void LocaleCodec::Free::operator()(locale_t locale) const { freelocale(locale); }
 
+// A copy of the global locale: newlocale would read LOCPATH afresh (and
+// the C library keeps what it read of it for good).
+LocaleCodec::LocaleCodec() : locale_(duplocale(LC_GLOBAL_LOCALE)) {
+  if (locale_) codeset_ = nl_langinfo_l(CODESET, locale_.get());
+}
+
 LocaleCodec::LocaleCodec(const char* name) : locale_(load(name)) {
   if (locale_) codeset_ = nl_langinfo_l(CODESET, locale_.get());
 }

@@ -29,10 +29,12 @@ struct CharacterDecode {
 
 class LocaleCodec {
  public:
-  // The LC_CTYPE part of the locale `name`; "" takes it from the
-  // environment (LC_ALL, LC_CTYPE, LANG) as the C library does. A locale
-  // that cannot be loaded gives the "C" locale, as setlocale would leave it.
-  explicit LocaleCodec(const char* name = "");
+  // The program's own character set: LC_CTYPE as setlocale last set it
+  // (from the environment, at the program's start).
+  LocaleCodec();
+  // The LC_CTYPE part of the locale `name`. A locale that cannot be loaded
+  // gives the "C" locale, as setlocale would leave it.
+  explicit LocaleCodec(const char* name);
 
   // A UTF-8 locale ("C.UTF-8" or the like); the "C" locale where the
   // system has none.

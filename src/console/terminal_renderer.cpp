@@ -501,6 +501,13 @@ class FrameWriter {
       }
     } else if (view_.cursorVisible != true || view_.blockCursor != block) {
       const bool veryVisible = block && !caps_.veryVisibleCursor.empty();
+      // Not every cvvis also shows a hidden cursor (screen's only
+      // emphasises it): one that does not set mode 25 gets cnorm first
+      // where the cursor may be hidden.
+      if (veryVisible && view_.cursorVisible != true &&
+          caps_.veryVisibleCursor.find("25h") == std::string::npos) {
+        out_ += caps_.showCursor;
+      }
       out_ += veryVisible ? caps_.veryVisibleCursor : caps_.showCursor;
       view_.cursorVisible = true;
       view_.blockCursor = block;
