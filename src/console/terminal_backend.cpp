@@ -265,7 +265,9 @@ void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
 
     // Keys typed at the too-small notice would act on a screen the user
     // cannot see: they are dropped, except F2.
-    if (tooSmall_) std::erase_if(held_, [](const KeyText& key) { return key != extendedKey(scan::F2); });
+    if (tooSmall_) {
+      std::erase_if(held_, [](const KeyText& key) { return key != extendedKey(scan::F2); });
+    }
     if (!held_.empty()) {
       for (KeyText& key : held_) keys.push_back(std::move(key));
       held_.clear();
