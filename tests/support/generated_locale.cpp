@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +63,15 @@ std::optional<GeneratedLocale> generatedLocale(const std::string& charset, std::
   const fs::path directory =
       fs::temp_directory_path() / ("korvelin-test-locales-" + std::to_string(getuid()));
   std::error_code ignored;
-  fs::create_directories(directory, ignored);
+  mkdir(directory.c_str(), 0700);  // or it is there already
+  // Locales are code the C library reads: only from a directory of this
+  // user's that nobody else may write into.
+  struct stat status {};
+  if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      status.st_uid != getuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (whyNot != nullptr) *whyNot = directory.string() + " is not a private directory of this user";
+    return std::nullopt;
+  }
   if (!fs::exists(directory / name) || !loads(directory, name)) {
     // Built beside the shared directory's entry and renamed into place, so
     // a test process running at the same time never sees half a locale.
