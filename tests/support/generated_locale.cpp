@@ -66,9 +66,9 @@ std::optional<GeneratedLocale> generatedLocale(const std::string& charset, std::
   mkdir(directory.c_str(), 0700);  // or it is there already
   // Locales are code the C library reads: only from a directory of this
   // user's that nobody else may write into.
-  struct stat status {};
-  if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-      status.st_uid != getuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+  struct stat owner {};
+  if (lstat(directory.c_str(), &owner) != 0 || !S_ISDIR(owner.st_mode) ||
+      owner.st_uid != getuid() || (owner.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     if (whyNot != nullptr) *whyNot = directory.string() + " is not a private directory of this user";
     return std::nullopt;
   }
