@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/cp437.h"
 #include "console/key_decoder.h"
 #include "support/generated_locale.h"
 
@@ -91,6 +92,29 @@ TEST(LocaleCodecTest, Latin1CharacterIsOneByteAndNeverWaitsForMore) {
   // The same byte in a UTF-8 terminal begins a character.
   EXPECT_EQ(decodeKey("\xe9", commonKeySequences(), LocaleCodec::utf8()).status,
             DecodeStatus::NeedMore);
+}
+
+// In ISO-8859-1 every byte from 160 up is the code point of its own value:
+// each arrives as the code page's code of that letter, or rings the bell
+// (also the section and pilcrow signs, whose codes 21 and 20 would arrive
+// as control keys).
+TEST(LocaleCodecTest, EveryLatin1LetterArrivesAsItselfOrIsRefused) {
+  CODEC_OR_SKIP(latin1, "ISO-8859-1");
+  const KeyTable table = commonKeySequences();
+  for (int byte = 0xA0; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE(byte);
+    std::string pending(1, static_cast<char>(byte));
+    int refused = 0;
+    const std::vector<KeyText> keys = takeKeys(pending, table, *latin1, &refused);
+    const std::optional<std::uint8_t> code = cp437FromUnicode(static_cast<char32_t>(byte));
+    if (code && *code >= 128) {
+      EXPECT_EQ(keys, std::vector<KeyText>{ch(*code)});
+      EXPECT_EQ(refused, 0);
+    } else {
+      EXPECT_TRUE(keys.empty());
+      EXPECT_EQ(refused, 1);
+    }
+  }
 }
 
 TEST(LocaleCodecTest, GlyphsAreTheLocalesOwnCharactersElseLineDrawingElseAscii) {
