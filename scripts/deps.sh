@@ -27,7 +27,9 @@ ensure_packages() {
 
 # What building and testing the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace)
+# locales: the locale sources from which the tests build ISO-8859-1 and
+# ISO-8859-15 locales with localedef.
+TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).

@@ -48,44 +48,31 @@ DecodeResult decodeEscape(std::string_view bytes, const KeyTable& table) {
   return keyOf(1, KeyText(1, kEsc));
 }
 
-// The length of a UTF-8 character from its first byte; 0 for a byte that
-// cannot start one.
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+DecodeResult refuse(std::size_t length) {
+  return DecodeResult{DecodeStatus::Refused, length, {}};
 }
 
-// Whether `byte` may follow `lead` at position `index`: overlong forms,
-// surrogates and code points past U+10FFFF are refused.
-bool validContinuation(unsigned char lead, std::size_t index, unsigned char byte) {
-  if (index == 1) {
-    if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
-    if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
-    if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
-    if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
+// A typed character from 128 up, in the locale's character set, as its
+// code-page-437 code.
+DecodeResult decodeCharacter(std::string_view bytes, const LocaleCodec& codec) {
+  const CharacterDecode character = codec.decode(bytes);
+  switch (character.status) {
+    case CharacterDecode::Status::Incomplete:
+      return needMore();
+    case CharacterDecode::Status::Invalid:
+      return refuse(character.length);
+    case CharacterDecode::Status::Character:
+      break;
   }
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
-DecodeResult decodeUtf8(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  const std::size_t length = utf8Length(lead);
-  if (length == 0) return drop(1);
-  char32_t codePoint = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return needMore();
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!validContinuation(lead, i, byte)) return drop(i);
-    codePoint = (codePoint << 6) | (byte & 0x3F);
-  }
-  const std::optional<std::uint8_t> code = cp437FromUnicode(codePoint);
+  // C1 control codes are no typed characters (an 8-bit terminal's control
+  // sequence introducers, say): skipped without a sound.
+  if (character.character >= 0x80 && character.character <= 0x9F) return drop(character.length);
+  const std::optional<std::uint8_t> code = cp437FromUnicode(character.character);
   // A typed glyph of codes 1-31 or 127 (an arrow, a note) would arrive as a
-  // control key (Esc, Enter, Backspace); it is dropped with the characters
-  // that code page 437 does not have.
-  if (!code || *code < 128) return drop(length);
-  return keyOf(length, KeyText(1, static_cast<char>(*code)));
+  // control key (Esc, Enter, Backspace): refused like the characters that
+  // code page 437 does not have, never stored as another one.
+  if (!code || *code < 128) return refuse(character.length);
+  return keyOf(character.length, KeyText(1, static_cast<char>(*code)));
 }
 
 }  // namespace
@@ -122,7 +109,7 @@ KeyTable commonKeySequences() {
   return table;
 }
 
-DecodeResult decodeKey(std::string_view bytes, const KeyTable& table) {
+DecodeResult decodeKey(std::string_view bytes, const KeyTable& table, const LocaleCodec& codec) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   switch (first) {
     case 0x1B:
@@ -138,33 +125,37 @@ DecodeResult decodeKey(std::string_view bytes, const KeyTable& table) {
       return drop(1);
     default:
       if (first < 0x80) return keyOf(1, KeyText(1, static_cast<char>(first)));
-      return decodeUtf8(bytes);
+      return decodeCharacter(bytes, codec);
   }
 }
 
 DecodeResult flushIncomplete(std::string_view bytes) {
   if (bytes[0] == kEsc) return keyOf(1, KeyText(1, kEsc));
-  return drop(bytes.size());
+  return refuse(bytes.size());
 }
 
-std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table) {
+std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table,
+                              const LocaleCodec& codec, int* refused) {
   std::vector<KeyText> keys;
   while (!pending.empty()) {
-    DecodeResult result = decodeKey(pending, table);
+    DecodeResult result = decodeKey(pending, table, codec);
     if (result.status == DecodeStatus::NeedMore) break;
     if (result.status == DecodeStatus::Key) keys.push_back(std::move(result.key));
+    if (result.status == DecodeStatus::Refused && refused != nullptr) ++*refused;
     pending.erase(0, result.length);
   }
   return keys;
 }
 
-std::vector<KeyText> takeKeysAfterWait(std::string& pending, const KeyTable& table) {
+std::vector<KeyText> takeKeysAfterWait(std::string& pending, const KeyTable& table,
+                                       const LocaleCodec& codec, int* refused) {
   std::vector<KeyText> keys;
   while (!pending.empty()) {
     DecodeResult result = flushIncomplete(pending);
     if (result.status == DecodeStatus::Key) keys.push_back(std::move(result.key));
+    if (result.status == DecodeStatus::Refused && refused != nullptr) ++*refused;
     pending.erase(0, result.length);
-    for (KeyText& key : takeKeys(pending, table)) keys.push_back(std::move(key));
+    for (KeyText& key : takeKeys(pending, table, codec, refused)) keys.push_back(std::move(key));
   }
   return keys;
 }

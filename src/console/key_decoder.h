@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "console/locale_codec.h"
 
 namespace korvelin {
 
@@ -62,6 +63,8 @@ enum class DecodeStatus {
   Key,       // `key` is complete and used the first `length` bytes
   NeedMore,  // the bytes start a sequence or character that is not complete
   Drop,      // the first `length` bytes mean nothing here; skip them
+  Refused,   // the first `length` bytes are a character the screen cannot
+             // hold, or no character at all: skip them and ring the bell
 };
 
 struct DecodeResult {
@@ -70,19 +73,26 @@ struct DecodeResult {
   KeyText key;
 };
 
-// Decodes the first key of `bytes` (not empty).
-DecodeResult decodeKey(std::string_view bytes, const KeyTable& table);
+// Decodes the first key of `bytes` (not empty). Typed characters are read
+// in the character set of `codec`.
+DecodeResult decodeKey(std::string_view bytes, const KeyTable& table,
+                       const LocaleCodec& codec = LocaleCodec::utf8());
 
 // For bytes that stayed incomplete past the wait for their rest: a leading
-// Esc is the Esc key on its own; a broken character is dropped.
+// Esc is the Esc key on its own; a broken character is refused.
 DecodeResult flushIncomplete(std::string_view bytes);
 
 // Decodes and removes every complete key at the front of `pending`, leaving
-// an incomplete tail for the next read.
-std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table);
+// an incomplete tail for the next read. Refused characters are counted
+// into `refused` when given.
+std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table,
+                              const LocaleCodec& codec = LocaleCodec::utf8(),
+                              int* refused = nullptr);
 
 // Once the wait for the rest of an incomplete tail ran out: decodes all of
 // `pending`, a leading Esc as the Esc key, and leaves it empty.
-std::vector<KeyText> takeKeysAfterWait(std::string& pending, const KeyTable& table);
+std::vector<KeyText> takeKeysAfterWait(std::string& pending, const KeyTable& table,
+                                       const LocaleCodec& codec = LocaleCodec::utf8(),
+                                       int* refused = nullptr);
 
 }  // namespace korvelin

@@ -1,6 +1,5 @@
 #include "console/terminal_backend.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -15,6 +14,7 @@
 #include <system_error>
 
 #include "console/terminfo.h"
+#include "console/window_size.h"
 
 namespace korvelin {
 
@@ -30,15 +30,12 @@ constexpr int kOutput = STDOUT_FILENO;
 // (the clock counts whole milliseconds, and poll wakes a little late).
 constexpr Millis kEscapeWait = 20;
 
-bool isUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-
 // Shown instead of the screen while the window is too small for it.
-std::string sizeNotice(const TerminalCapabilities& caps, int columns) {
-  std::string text = "Please make the window at least 80 x 25.";
-  if (columns > 0 && text.size() > static_cast<std::size_t>(columns)) {
-    text.resize(static_cast<std::size_t>(columns));
-  }
-  return caps.resetAttributes + caps.clearScreen + caps.hideCursor + text;
+std::string sizeNotice(const TerminalCapabilities& caps, int rows, int columns) {
+  std::string notice = caps.resetAttributes + caps.clearScreen + caps.hideCursor;
+  const std::vector<std::string> lines = sizeNoticeLines(rows, columns);
+  for (std::size_t i = 0; i < lines.size(); ++i) notice += (i > 0 ? "\r\n" : "") + lines[i];
+  return notice;
 }
 
 }  // namespace
@@ -84,6 +81,8 @@ void TerminalBackend::readCapabilities() {
   caps_.setBackground = stringCapability("setab");
   caps_.bold = stringCapability("bold");
   caps_.blink = stringCapability("blink");
+  caps_.reverse = stringCapability("rev");
+  if (caps_.reverse.empty()) caps_.reverse = stringCapability("smso");
   caps_.hideCursor = stringCapability("civis");
   caps_.showCursor = stringCapability("cnorm");
   caps_.veryVisibleCursor = stringCapability("cvvis");
@@ -98,8 +97,8 @@ void TerminalBackend::readCapabilities() {
   const char* term = std::getenv("TERM");
   linuxConsole_ = term != nullptr && std::string_view(term).starts_with("linux");
 
-  const bool utf8 = isUtf8Locale();
-  glyphs_ = utf8 ? utf8Glyphs() : asciiGlyphs(stringCapability("acsc"));
+  const bool utf8 = codec_.isUtf8();
+  glyphs_ = codec_.glyphs(stringCapability("acsc"));
   keyTable_ = buildKeyTable([](const char* name) { return stringCapability(name); });
   bell_ = stringCapability("bel");
   if (bell_.empty()) bell_ = std::string(1, '\a');
@@ -177,14 +176,15 @@ void TerminalBackend::updateSize() {
     rows_ = std::max(numberCapability("lines"), 0);
     columns_ = std::max(numberCapability("cols"), 0);
   }
-  tooSmall_ = rows_ < kScreenRows || columns_ < kScreenColumns;
+  tooSmall_ = windowTooSmall(rows_, columns_);
+  caps_.shownRows = shownScreenRows(rows_);
   caps_.wrapsAfterLastColumn = autoMargins_ && columns_ == kScreenColumns;
-  caps_.lastCellScrolls = autoMargins_ && !eatsNewlineGlitch_ && rows_ == kScreenRows &&
+  caps_.lastCellScrolls = autoMargins_ && !eatsNewlineGlitch_ && rows_ == caps_.shownRows &&
                           columns_ == kScreenColumns;
   // A resized terminal may have moved or dropped what it showed.
   view_ = TerminalView{};
   if (tooSmall_) {
-    writeAll(sizeNotice(caps_, columns_));
+    writeAll(sizeNotice(caps_, rows_, columns_));
   } else if (lastScreen_) {
     present(*lastScreen_);
   }
@@ -219,7 +219,8 @@ void TerminalBackend::readBytes() {
 }
 
 void TerminalBackend::decodeBytes() {
-  std::vector<KeyText> decoded = takeKeys(pending_, keyTable_);
+  int refused = 0;
+  std::vector<KeyText> decoded = takeKeys(pending_, keyTable_, codec_, &refused);
   const bool completedSome = !decoded.empty();
   for (KeyText& key : decoded) held_.push_back(std::move(key));
   if (pending_.empty()) {
@@ -229,9 +230,13 @@ void TerminalBackend::decodeBytes() {
     // full wait, or a fast typist's next arrow key would split into Esc.
     partialSince_ = now();
   } else if (now() - *partialSince_ >= kEscapeWait) {
-    for (KeyText& key : takeKeysAfterWait(pending_, keyTable_)) held_.push_back(std::move(key));
+    for (KeyText& key : takeKeysAfterWait(pending_, keyTable_, codec_, &refused)) {
+      held_.push_back(std::move(key));
+    }
     partialSince_.reset();
   }
+  // A character the screen cannot hold is refused aloud, never lost unheard.
+  if (refused > 0) ringBell();
 }
 
 void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) {
@@ -258,10 +263,12 @@ void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
     if (terminalLost_) throw TerminatedBySignal{SIGHUP};
     decodeBytes();
 
-    // While the window is too small the keys wait for it, except F2.
-    const bool quitKeyHeld =
-        std::find(held_.begin(), held_.end(), extendedKey(scan::F2)) != held_.end();
-    if (!held_.empty() && (!tooSmall_ || quitKeyHeld)) {
+    // Keys typed at the too-small notice would act on a screen the user
+    // cannot see: they are dropped, except F2.
+    if (tooSmall_) {
+      std::erase_if(held_, [](const KeyText& key) { return key != extendedKey(scan::F2); });
+    }
+    if (!held_.empty()) {
       for (KeyText& key : held_) keys.push_back(std::move(key));
       held_.clear();
       return;

@@ -12,6 +12,7 @@
 #include "console/backend.h"
 #include "console/glyph_table.h"
 #include "console/key_decoder.h"
+#include "console/locale_codec.h"
 #include "console/signal_pipe.h"
 #include "console/terminal_renderer.h"
 
@@ -60,7 +61,8 @@ class TerminalBackend : public Backend {
   void updateSize();
   bool writeAll(const std::string& bytes);
 
-  // What the terminal is told and told back, from terminfo.
+  // What the terminal is told and told back, from terminfo and the locale.
+  LocaleCodec codec_;
   TerminalCapabilities caps_;
   GlyphTable glyphs_;
   KeyTable keyTable_;

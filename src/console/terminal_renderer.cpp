@@ -59,17 +59,20 @@ class FrameWriter {
 
   std::string render() {
     if (!view_.cleared) clearTerminal();
-    if (!screen_.cursor.visible && view_.cursorVisible != false) {
+    // A cursor on row 25 in a window of 24 rows is hidden: shown on row 24
+    // it would point at a cell that it is not in.
+    const bool cursorShown = screen_.cursor.visible && screen_.cursor.row <= caps_.shownRows;
+    if (!cursorShown && view_.cursorVisible != false) {
       out_ += caps_.hideCursor;
       view_.cursorVisible = false;
     }
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = 1; row <= caps_.shownRows; ++row) {
       int first = 1;
       while (first <= kScreenColumns && showsRight(row, first)) ++first;
       if (first > kScreenColumns) continue;  // the row shows right already
       if (!shiftRowWhereCheaper(row, first)) writeRow(row, first);
     }
-    if (screen_.cursor.visible) showCursor();
+    if (cursorShown) showCursor();
     return std::move(out_);
   }
 
@@ -98,6 +101,9 @@ class FrameWriter {
       attributes.foreground = Attributes::kNone;
       attributes.background = Attributes::kNone;
       attributes.bold = bright && !caps_.bold.empty();
+      // Without colours an input bar (white on red) would be blank cells
+      // like any other: every background but black shows reversed.
+      attributes.reverse = shownBackground(cell) != 0 && !caps_.reverse.empty();
     }
     attributes.blink = blinks(cell) && !caps_.blink.empty();
     attributes.alternate = glyphOf(cell).alternate;
@@ -111,7 +117,7 @@ class FrameWriter {
     const Attributes target = wanted(cell);
     if (isBlank(cell)) {
       return attributes.background == target.background && attributes.blink == target.blink &&
-             !attributes.alternate;
+             attributes.reverse == target.reverse && !attributes.alternate;
     }
     return attributes == target;
   }
@@ -233,8 +239,8 @@ class FrameWriter {
     const Attributes full = wanted(cell);
     const bool blank = isBlank(cell);
     if (!view_.attributes || (view_.attributes->bold && !full.bold && !blank) ||
-        (view_.attributes->blink && !full.blink)) {
-      resetAttributes();  // the only way to switch bold or blink off
+        (view_.attributes->blink && !full.blink) || (view_.attributes->reverse && !full.reverse)) {
+      resetAttributes();  // the only way to switch bold, blink or reverse off
     }
     Attributes& current = *view_.attributes;
     Attributes target = full;
@@ -243,10 +249,12 @@ class FrameWriter {
       target = current;
       target.background = full.background;
       target.blink = full.blink;
+      target.reverse = full.reverse;
       target.alternate = false;
     }
     if (target.bold && !current.bold) out_ += caps_.bold;
     if (target.blink && !current.blink) out_ += caps_.blink;
+    if (target.reverse && !current.reverse) out_ += caps_.reverse;
     if (target.foreground >= 0 && target.foreground != current.foreground) {
       out_ += formatCapability(caps_.setForeground, target.foreground);
     }
@@ -365,7 +373,7 @@ class FrameWriter {
   // changed cells, the first at column `first`, as they are; if any.
   std::optional<Shift> promisingShift(int row, int first) const {
     // The last cell of the bottom row could not be mended.
-    if (row == kScreenRows && caps_.lastCellScrolls) return std::nullopt;
+    if (row == caps_.shownRows && caps_.lastCellScrolls) return std::nullopt;
     for (int column = first; column <= kScreenColumns; ++column) {
       if (!view_.known[Screen::index(row, column)]) return std::nullopt;
     }
@@ -459,14 +467,14 @@ class FrameWriter {
     const std::size_t index = Screen::index(row, column);
     view_.cells[index] = cell;
     view_.known[index] = true;
-    if (row == kScreenRows && column == kScreenColumns && caps_.lastCellScrolls) return;
+    if (row == caps_.shownRows && column == kScreenColumns && caps_.lastCellScrolls) return;
     moveTo(row, column, true);
     changeAttributes(cell);
     out_ += glyphOf(cell).bytes;
     view_.wrapPending = false;
     if (column < kScreenColumns) {
       view_.column = column + 1;
-    } else if (caps_.wrapsAfterLastColumn && row < kScreenRows) {
+    } else if (caps_.wrapsAfterLastColumn && row < caps_.shownRows) {
       view_.row = row + 1;
       view_.column = 1;
       view_.wrapPending = true;
@@ -493,6 +501,13 @@ class FrameWriter {
       }
     } else if (view_.cursorVisible != true || view_.blockCursor != block) {
       const bool veryVisible = block && !caps_.veryVisibleCursor.empty();
+      // Not every cvvis also shows a hidden cursor (screen's only
+      // emphasises it): one that does not set mode 25 gets cnorm first
+      // where the cursor may be hidden.
+      if (veryVisible && view_.cursorVisible != true &&
+          caps_.veryVisibleCursor.find("25h") == std::string::npos) {
+        out_ += caps_.showCursor;
+      }
       out_ += veryVisible ? caps_.veryVisibleCursor : caps_.showCursor;
       view_.cursorVisible = true;
       view_.blockCursor = block;

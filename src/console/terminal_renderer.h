@@ -36,6 +36,9 @@ struct TerminalCapabilities {
   std::string setBackground;        // setab
   std::string bold;
   std::string blink;
+  // rev, or smso where rev is missing: on a terminal without colours,
+  // cells on a background other than black show in reverse video.
+  std::string reverse;
   std::string hideCursor;           // civis
   std::string showCursor;           // cnorm
   std::string veryVisibleCursor;    // cvvis: the block cursor where Ss is missing
@@ -50,8 +53,12 @@ struct TerminalCapabilities {
   // after column 80 lands in column 1 of the next row without a cursor move.
   bool wrapsAfterLastColumn = false;
   // Writing the bottom right cell would scroll the terminal (am without
-  // xenl on a terminal of exactly 80 x 25): that cell is never written.
+  // xenl on a terminal of exactly 80 x shownRows): that cell is never
+  // written.
   bool lastCellScrolls = false;
+  // The rows of the screen the window has room for: 25, or 24 in a window
+  // of 24 rows, which lacks only row 25 (outside the text area).
+  int shownRows = kScreenRows;
 };
 
 // Terminal attributes as the terminal numbers them (ANSI colour order).
@@ -62,6 +69,7 @@ struct Attributes {
   int background = kUnknown;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
   bool alternate = false;  // line-drawing character set
   friend bool operator==(const Attributes&, const Attributes&) = default;
 };

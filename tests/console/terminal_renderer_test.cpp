@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/terminal_types.h"
 #include "support/xterm_capabilities.h"
 
 namespace korvelin {
@@ -390,6 +391,79 @@ TEST_F(RendererTest, RowsAreNotShiftedWithoutTheCapabilities) {
   settle();
   put(5, 10, "abXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
   EXPECT_EQ(printable(render()), printable("\x1b[5;12HXcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"));
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+TEST_F(RendererTest, WithoutColoursCellsOnAColouredBackgroundShowReversed) {
+  caps = testing::vt220();
+  glyphs = asciiGlyphs(testing::kVt220Acsc);
+  view = TerminalView{};
+  settle();
+  put(4, 20, "Jane  ", 15, 12);  // an input bar: white on red (bold is on already)
+  EXPECT_EQ(printable(render()), printable("\x1b[4;20H\x1b[7mJane  "));
+  put(4, 26, "x");  // light green on black: reverse off needs a reset
+  EXPECT_EQ(printable(render()), printable("\x1b[m\x1b(B\x1b[1mx"));
+  put(6, 1, "NO", 26, 0);  // blinking light green: bold and blink, not reversed
+  EXPECT_EQ(printable(render()), printable("\r\n\n\x1b[5mNO"));
+  put(8, 1, "  ", 10, 4);  // a blank bar still shows
+  EXPECT_EQ(printable(render()), printable("\r\n\n\x1b[m\x1b(B\x1b[7m  "));
+}
+
+TEST_F(RendererTest, ColourTerminalsNeverUseReverseVideo) {
+  caps = testing::xterm8();
+  view = TerminalView{};
+  settle();
+  put(4, 20, "Jane", 15, 12);
+  EXPECT_EQ(render().find("\x1b[7m"), std::string::npos);
+}
+
+TEST_F(RendererTest, TwentyFourRowWindowNeverSendsRow25) {
+  caps.shownRows = 24;
+  put(24, 1, "last text row");
+  put(25, 1, "row 25");
+  const std::string frame = render();
+  EXPECT_NE(frame.find("last text row"), std::string::npos);
+  EXPECT_EQ(frame.find("row 25"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[25;"), std::string::npos) << printable(frame);
+  put(25, 1, "again");
+  EXPECT_EQ(render(), "");
+}
+
+TEST_F(RendererTest, CursorOnRow25IsHiddenInATwentyFourRowWindow) {
+  caps.shownRows = 24;
+  settle();
+  screen.cursor = CursorState{25, 10, true, 6, 7};
+  EXPECT_EQ(printable(render()), printable("")) << "hidden, and hidden already";
+  screen.cursor.row = 24;
+  EXPECT_EQ(printable(render()), printable("\x1b[24;10H\x1b[?12l\x1b[?25h\x1b[4 q"));
+  screen.cursor.row = 25;
+  EXPECT_EQ(printable(render()), printable("\x1b[?25l"));
+  // In a window of 25 rows it shows there (with row 25, never sent before).
+  caps.shownRows = 25;
+  EXPECT_EQ(printable(render()), printable("\x1b[25;1H" + std::string(80, ' ') +
+                                           "\x1b[25;10H\x1b[?12l\x1b[?25h\x1b[4 q"));
+}
+
+TEST_F(RendererTest, BottomRightCellOfATwentyFourRowWindowIsLeftAloneWhereItWouldScroll) {
+  caps.shownRows = 24;
+  caps.lastCellScrolls = true;
+  settle();
+  put(24, 79, "ab");
+  EXPECT_EQ(printable(render()), printable("\x1b[79G\x1b[92ma")) << "the cursor was on row 24";
+}
+
+TEST_F(RendererTest, HiddenCursorShownAsABlockOnScreen) {
+  // screen's cvvis only emphasises the cursor; cnorm shows it.
+  caps = testing::screen256();
+  view = TerminalView{};
+  settle();
+  screen.cursor = CursorState{2, 2, true, 1, 7};
+  EXPECT_EQ(printable(render()), printable("\x1b[2;2H\x1b[34h\x1b[?25h\x1b[34l"));
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ class ProgramInTerminal : public ::testing::Test {
  protected:
   TempDir dir;
   std::unique_ptr<TmuxTerminal> terminal;
+  // The pane's size when start() opens it.
+  int paneColumns = 80;
+  int paneRows = 25;
 
   // A configuration and the shipped description files, as after first use.
   void prepareReadyDirectory(std::string_view company = "Acme Tools") {
@@ -36,7 +39,7 @@ class ProgramInTerminal : public ::testing::Test {
                                " 2> stderr.txt; echo $? > status; stty -g > stty.after; "
                                "printf 'PROGRAM ENDED\\n'; sleep 3600";
     terminal = std::make_unique<TmuxTerminal>(
-        TmuxTerminal::Options{dir.path(), script, environment, 80, 25});
+        TmuxTerminal::Options{dir.path(), script, environment, paneColumns, paneRows});
   }
 
   bool waitForEnd() { return terminal->waitForText("PROGRAM ENDED"); }

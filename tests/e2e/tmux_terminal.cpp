@@ -29,6 +29,7 @@ struct Attributes {
   int background = -1;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
 };
 
 void applySgr(const std::string& parameters, Attributes& attributes) {
@@ -49,6 +50,10 @@ void applySgr(const std::string& parameters, Attributes& attributes) {
       attributes.blink = true;
     } else if (n == 25) {
       attributes.blink = false;
+    } else if (n == 7) {
+      attributes.reverse = true;
+    } else if (n == 27) {
+      attributes.reverse = false;
     } else if (n >= 30 && n <= 37) {
       attributes.foreground = pcColourOf(n - 30);
     } else if (n >= 90 && n <= 97) {
@@ -109,6 +114,7 @@ std::vector<ShownCell> parseRow(const std::string& line, Attributes& attributes)
     cell.background = attributes.background;
     cell.blink = attributes.blink;
     cell.bold = attributes.bold;
+    cell.reverse = attributes.reverse;
     cells.push_back(cell);
     i += length;
   }
@@ -203,6 +209,16 @@ void TmuxTerminal::press(const std::string& keyName) { tmux({"send-keys", "-t", 
 
 void TmuxTerminal::type(const std::string& text) {
   tmux({"send-keys", "-t", session_, "-l", text});
+}
+
+void TmuxTerminal::typeBytes(std::string_view bytes) {
+  std::vector<std::string> arguments{"send-keys", "-t", session_, "-H"};
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    arguments.push_back({kHex[byte >> 4], kHex[byte & 15]});
+  }
+  tmux(arguments);
 }
 
 ShownScreen TmuxTerminal::capture() const {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the real program in a tmux pane of exactly 80 x 25 on a private tmux
-// server, types into it and reads back the screen a user would see.
+// Runs the real program in a tmux pane (80 x 25 unless told otherwise) on a
+// private tmux server, types into it and reads back the screen a user would
+// see.
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,7 @@ struct ShownCell {
   int background = -1;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
 };
 
 struct ShownScreen {
@@ -57,6 +59,9 @@ class TmuxTerminal {
   void press(const std::string& keyName);
   // Sends the characters literally.
   void type(const std::string& text);
+  // Sends these very bytes, whatever character set they are in (type()
+  // would take them as UTF-8).
+  void typeBytes(std::string_view bytes);
 
   ShownScreen capture() const;
   // Polls the screen until `ready` holds; false when the time runs out.

@@ -9,7 +9,17 @@
 namespace korvelin::e2e {
 namespace {
 
-using WholeAppraisalTest = ProgramInTerminal;
+// In an 80 x 25 window, and in the 80 x 24 that terminals open with and
+// that a tmux or screen pane in an 80 x 25 window has: the same screens,
+// the same report, byte for byte.
+class WholeAppraisalTest : public ProgramInTerminal, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { paneRows = GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(WindowRows, WholeAppraisalTest, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Rows" + std::to_string(info.param);
+                         });
 
 constexpr std::string_view kImprovement =
     "Needs to plan the weekly schedule earlier and to share it with the whole team before Monday.";
@@ -17,7 +27,7 @@ constexpr std::string_view kImprovementLine1 =
     "Needs to plan the weekly schedule earlier and to share it with the";
 constexpr std::string_view kImprovementLine2 = "whole team before Monday.";
 
-TEST_F(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
+TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   copyDescriptionFiles(dir.path());
   const std::string date = todaysDateLine();
   start();

@@ -50,10 +50,11 @@ void ReplayTerminal::play(std::string_view bytes) {
     if (byte == 0x1b) {
       if (i + 1 >= bytes.size()) throw std::runtime_error("escape at the end of a frame");
       const char kind = bytes[i + 1];
-      if (kind == '(') {  // character set: only ASCII (B) is used with UTF-8 glyphs
-        if (i + 2 >= bytes.size() || bytes[i + 2] != 'B') {
+      if (kind == '(') {  // G0 character set: ASCII (B) or line drawing (0)
+        if (i + 2 >= bytes.size() || (bytes[i + 2] != 'B' && bytes[i + 2] != '0')) {
           throw std::runtime_error("unexpected character set");
         }
+        pen_.alternate = bytes[i + 2] == '0';
         i += 3;
         continue;
       }
@@ -63,12 +64,15 @@ void ReplayTerminal::play(std::string_view bytes) {
       if (end >= bytes.size()) throw std::runtime_error("unfinished control sequence");
       controlSequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
       i = end + 1;
+    } else if (byte == 0x0e || byte == 0x0f) {  // shift out to line drawing, and back
+      pen_.alternate = byte == 0x0e;
+      ++i;
     } else if (byte == '\r') {
       column_ = 0;
       wrapPending_ = false;
       ++i;
     } else if (byte == '\n') {
-      if (row_ + 1 >= kRows) throw std::runtime_error("a line feed on the last row scrolls");
+      if (row_ + 1 >= rows_) throw std::runtime_error("a line feed on the last row scrolls");
       ++row_;
       wrapPending_ = false;
       ++i;
@@ -79,7 +83,12 @@ void ReplayTerminal::play(std::string_view bytes) {
     } else if (byte < 0x20 || byte == 0x7f) {
       throw std::runtime_error("unexpected control byte " + std::to_string(byte));
     } else {
-      const std::size_t length = utf8Length(byte);
+      // UTF-8 where the byte begins a sequence of them, else one 8-bit byte.
+      std::size_t length = utf8Length(byte);
+      if (i + length > bytes.size()) length = 1;
+      for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) length = 1;
+      }
       printable(std::string(bytes.substr(i, length)));
       i += length;
     }
@@ -88,10 +97,13 @@ void ReplayTerminal::play(std::string_view bytes) {
 
 void ReplayTerminal::printable(std::string glyph) {
   if (wrapPending_) {
-    if (row_ + 1 >= kRows) throw std::runtime_error("writing past the bottom right scrolls");
+    if (row_ + 1 >= rows_) throw std::runtime_error("writing past the bottom right scrolls");
     ++row_;
     column_ = 0;
     wrapPending_ = false;
+  }
+  if (lastCellScrolls_ && row_ + 1 == rows_ && column_ + 1 == kColumns) {
+    throw std::runtime_error("writing the bottom right cell scrolls this terminal");
   }
   ShownCell& target = cell(row_, column_);
   target = pen_;
@@ -108,13 +120,15 @@ void ReplayTerminal::controlSequence(std::string_view parameters, char final) {
     const std::string mode = std::string(parameters) + final;
     if (mode == "?25l") {
       cursorVisible_ = false;
-    } else if (mode == "?25h") {
+    } else if (mode == "?25h" || mode == "?12;25h") {
       cursorVisible_ = true;
-    } else if (mode != "?12l") {  // cursor blinking off
+    } else if (mode != "?12l" && mode != "?0c" && mode != "?1c" && mode != "?8c") {
+      // (cursor blinking off; the Linux console's cursor sizes)
       throw std::runtime_error("unexpected private mode " + mode);
     }
     return;
   }
+  if (parameters == "34" && (final == 'h' || final == 'l')) return;  // screen's cursor emphasis
   if (final == 'q' && !parameters.empty() && parameters.back() == ' ') return;  // cursor style
   if (final == 'm') {
     selectGraphicRendition(parameters);
@@ -125,15 +139,23 @@ void ReplayTerminal::controlSequence(std::string_view parameters, char final) {
   wrapPending_ = false;
   switch (final) {
     case 'H':
-      row_ = std::clamp(count - 1, 0, kRows - 1);
+      row_ = std::clamp(count - 1, 0, rows_ - 1);
       column_ = std::clamp((n.size() > 1 ? std::max(n[1], 1) : 1) - 1, 0, kColumns - 1);
       break;
     case 'G':
       column_ = std::clamp(count - 1, 0, kColumns - 1);
       break;
     case 'J':
-      if (n[0] != 2) throw std::runtime_error("only the whole screen is cleared");
-      cells_.fill(erased());
+      if (n[0] == 2) {
+        cells_.fill(erased());
+      } else if (n[0] == 0) {  // from the cursor to the end of the screen
+        for (int c = column_; c < kColumns; ++c) cell(row_, c) = erased();
+        for (int r = row_ + 1; r < kMostRows; ++r) {
+          for (int c = 0; c < kColumns; ++c) cell(r, c) = erased();
+        }
+      } else {
+        throw std::runtime_error("only all or the rest of the screen is cleared");
+      }
       break;
     case 'K':
       if (n[0] != 0) throw std::runtime_error("only to the end of the line is erased");
@@ -162,7 +184,11 @@ void ReplayTerminal::selectGraphicRendition(std::string_view parameters) {
   for (std::size_t i = 0; i < n.size(); ++i) {
     const int p = n[i];
     if (p == 0) {
+      const bool alternate = pen_.alternate;  // SGR leaves the character set alone
       pen_ = ShownCell{};
+      pen_.alternate = alternate;
+    } else if (p == 7) {
+      pen_.reverse = true;
     } else if (p == 1) {
       pen_.bold = true;
     } else if (p == 5) {

@@ -1,9 +1,10 @@
 #pragma once
 // A small terminal that plays back what the renderer sends, as xterm would
 // show it, colours included: enough to check that the bytes of a frame make
-// the terminal show the model. It understands exactly the xterm-256color
-// sequences that the renderer uses (UTF-8 glyphs, erasing in the current
-// background), and counts anything else as a fault.
+// the terminal show the model. It understands exactly the sequences that the
+// renderer uses on xterm, screen, the Linux console and a VT220 (UTF-8 or
+// 8-bit glyphs, the line-drawing set, erasing in the current background,
+// reverse video), and counts anything else as a fault.
 
 #include <array>
 #include <string>
@@ -17,12 +18,19 @@ struct ShownCell {
   int background = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
+  bool alternate = false;  // written in the line-drawing set
 };
 
 class ReplayTerminal {
  public:
-  static constexpr int kRows = 25;
+  static constexpr int kMostRows = 25;
   static constexpr int kColumns = 80;
+
+  // A window of `rows` rows (at most 25). `lastCellScrolls`: writing the
+  // bottom right cell scrolls, as on a terminal with am but without xenl.
+  explicit ReplayTerminal(int rows = kMostRows, bool lastCellScrolls = false)
+      : rows_(rows), lastCellScrolls_(lastCellScrolls) {}
 
   // Plays `bytes`. Throws std::runtime_error on a sequence it does not know.
   void play(std::string_view bytes);
@@ -45,7 +53,9 @@ class ReplayTerminal {
   // A blank in the current background: what erasing leaves (bce).
   ShownCell erased() const;
 
-  std::array<ShownCell, kRows * kColumns> cells_{};
+  int rows_;
+  bool lastCellScrolls_;
+  std::array<ShownCell, kMostRows * kColumns> cells_{};
   int row_ = 0;
   int column_ = 0;
   bool wrapPending_ = false;
