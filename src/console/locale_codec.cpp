@@ -58,10 +58,12 @@ void LocaleCodec::Free::operator()(locale_t locale) const { freelocale(locale); 
 // the C library keeps what it read of it for good).
 LocaleCodec::LocaleCodec() : locale_(duplocale(LC_GLOBAL_LOCALE)) {
   if (locale_) codeset_ = nl_langinfo_l(CODESET, locale_.get());
+  asciiOnly_ = codeset_ == "ANSI_X3.4-1968";
 }
 
 LocaleCodec::LocaleCodec(const char* name) : locale_(load(name)) {
   if (locale_) codeset_ = nl_langinfo_l(CODESET, locale_.get());
+  asciiOnly_ = codeset_ == "ANSI_X3.4-1968";
 }
 
 const LocaleCodec& LocaleCodec::utf8() {
@@ -78,6 +80,13 @@ const LocaleCodec& LocaleCodec::utf8() {
 CharacterDecode LocaleCodec::decode(std::string_view bytes) const {
   using Status = CharacterDecode::Status;
   if (!locale_) return {Status::Invalid, 1};
+  // The plain C locale has no character above 127, so it says nothing about
+  // what the terminal sends there. Read such bytes as UTF-8, as the program
+  // always did where no locale is set: most terminals send UTF-8, and a
+  // typed letter is then kept instead of refused.
+  if (asciiOnly_ && static_cast<unsigned char>(bytes.front()) >= 0x80 && this != &utf8()) {
+    return utf8().decode(bytes);
+  }
   const LocaleInUse inUse(locale_.get());
   std::mbstate_t state{};
   wchar_t character = 0;

@@ -45,7 +45,8 @@ class LocaleCodec {
   const std::string& codeset() const { return codeset_; }
   bool isUtf8() const { return codeset_ == "UTF-8"; }
 
-  // The first character of `bytes` (not empty).
+  // The first character of `bytes` (not empty). In the plain C locale,
+  // bytes from 128 up are read as UTF-8.
   CharacterDecode decode(std::string_view bytes) const;
 
   // The bytes of `character` in this character set; none when it has no
@@ -63,6 +64,7 @@ class LocaleCodec {
   };
   std::unique_ptr<std::remove_pointer_t<locale_t>, Free> locale_;
   std::string codeset_;
+  bool asciiOnly_ = false;  // the plain C (POSIX) locale
 };
 
 }  // namespace korvelin

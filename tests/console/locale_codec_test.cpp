@@ -64,6 +64,9 @@ std::vector<TypedCase> typedCases() {
       {"UTF-8", "\xff" "a", {ch('a')}, 1},
       {"C", "abc", {ch('a'), ch('b'), ch('c')}, 0},
       {"C", "\xe9" "x", {ch('x')}, 1},
+      // Bytes from 128 up say nothing in the C locale: read as UTF-8.
+      {"C", "Caf\xc3\xa9", {ch('C'), ch('a'), ch('f'), ch(130)}, 0},
+      {"C", "\xe2\x82\xac" "d", {ch('d')}, 1},
   };
 }
 

@@ -20,7 +20,9 @@ TEST(WindowSizeTest, TwentyFourRowsOfEightyColumnsAreEnough) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     EXPECT_EQ(windowTooSmall(c.rows, c.columns), c.tooSmall);
-    if (!c.tooSmall) EXPECT_EQ(shownScreenRows(c.rows), c.shown);
+    if (!c.tooSmall) {
+      EXPECT_EQ(shownScreenRows(c.rows), c.shown);
+    }
   }
 }
 

@@ -57,7 +57,7 @@ class RecoveryFile : public FaultSession {
   void continueSaved(std::string_view employee = "Jane Doe") {
     await("Do you want to continue it? (Y/N)");
     const ShownScreen screen = terminal->capture();
-    EXPECT_EQ(screen.text(7, 5, 10 + employee.size()), "Employee: " + std::string(employee))
+    EXPECT_EQ(screen.text(7, 5, 10 + static_cast<int>(employee.size())), "Employee: " + std::string(employee))
         << screen.dump();
     terminal->type("Y\r");
   }

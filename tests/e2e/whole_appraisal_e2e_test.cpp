@@ -17,8 +17,8 @@ class WholeAppraisalTest : public ProgramInTerminal, public ::testing::WithParam
   void SetUp() override { paneRows = GetParam(); }
 };
 INSTANTIATE_TEST_SUITE_P(WindowRows, WholeAppraisalTest, ::testing::Values(25, 24),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Rows" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& rows) {
+                           return "Rows" + std::to_string(rows.param);
                          });
 
 constexpr std::string_view kImprovement =
