@@ -3,9 +3,12 @@
 // keys, keeps time and makes sounds. The real one drives a terminal; tests use
 // a scripted one with a virtual clock.
 
+#include <poll.h>
+
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "console/key.h"
 #include "console/screen.h"
@@ -20,8 +23,10 @@ struct CalendarDate {
   int day = 1;    // 1-31
 };
 
-// Thrown out of a wait when the process was asked to end (SIGTERM, SIGHUP).
-// Not a std::exception, so no generic handler swallows it.
+// Thrown out of a wait when the process was asked to end by a signal
+// (SIGTERM, SIGHUP, SIGUSR1, ... every one whose default action ends the
+// process) or lost its terminal (as SIGHUP). Not a std::exception, so no
+// generic handler swallows it.
 struct TerminatedBySignal {
   int signal;
 };
@@ -40,6 +45,13 @@ class Backend {
   // now(): take only what is already there. F2 is delivered as its key text
   // (code 0, scan code 60); the console turns it into the quit flag.
   virtual void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) = 0;
+
+  // Like readKeys, but also returns as soon as one of `watched` is ready
+  // (its revents set): a wait for something else (a child process, a pipe)
+  // in which keys and signals still act. Keys that arrive are appended to
+  // `keys` and the wait goes on only if the caller calls again.
+  virtual void awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
+                          std::deque<KeyText>& keys) = 0;
 
   // A monotonic clock in milliseconds.
   virtual Millis now() = 0;

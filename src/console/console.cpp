@@ -208,6 +208,10 @@ int Console::cursorColumn() const {
 void Console::takeKeys(std::optional<Millis> deadline) {
   std::deque<KeyText> arrived;
   backend_.readKeys(deadline, arrived);
+  queueKeys(arrived);
+}
+
+void Console::queueKeys(std::deque<KeyText>& arrived) {
   for (KeyText& key : arrived) {
     if (key == extendedKey(scan::F2)) {
       quitRequested_ = true;
@@ -216,6 +220,22 @@ void Console::takeKeys(std::optional<Millis> deadline) {
     }
   }
   if (quitRequested_) throw QuitRequested{};
+}
+
+void Console::waitUntilReady(std::span<pollfd> watched, std::optional<Millis> timeout) {
+  if (quitRequested_) throw QuitRequested{};
+  present();
+  std::optional<Millis> deadline;
+  if (timeout) deadline = backend_.now() + *timeout;
+  for (;;) {
+    std::deque<KeyText> arrived;
+    backend_.awaitReady(watched, deadline, arrived);
+    queueKeys(arrived);
+    for (const pollfd& fd : watched) {
+      if (fd.revents != 0) return;
+    }
+    if (deadline && backend_.now() >= *deadline) return;
+  }
 }
 
 void Console::present() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,11 @@ class Console {
   // that reads no key calls it now and then, so that F2 (QuitRequested) and
   // signals still act while it runs.
   void checkForKeys();
+  // Waits until one of `watched` is ready (its revents set), or `timeout`
+  // milliseconds have passed, showing the screen first. Keys that arrive
+  // meanwhile wait for later; F2 (QuitRequested) and signals end the wait
+  // as they end every other. The wait for a child process or a pipe.
+  void waitUntilReady(std::span<pollfd> watched, std::optional<Millis> timeout = std::nullopt);
 
   // Waits for an earlier tone to finish, then starts this one and returns.
   void playTone(int frequency, float ticks);
@@ -97,6 +104,7 @@ class Console {
   void scrollTextArea();
   void blankRow(int row);
   void takeKeys(std::optional<Millis> deadline);
+  void queueKeys(std::deque<KeyText>& arrived);
   void waitUntil(Millis deadline);
   void presentIfDue();
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -24,7 +25,13 @@ extern "C" void onSignal(int signal) {
   errno = savedErrno;
 }
 
+bool alwaysWatched(int signal) { return signal == SIGWINCH || signal == SIGCONT; }
+
 }  // namespace
+
+bool isStopSignal(int signal) {
+  return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
+}
 
 void SignalPipe::install() {
   int fds[2];
@@ -33,24 +40,35 @@ void SignalPipe::install() {
   }
   fds_ = {fds[0], fds[1]};
   pipeWriteEnd = fds[1];
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    sigaction(kSignals[i], &action, &saved_[i]);
-    if (saved_[i].sa_handler == SIG_IGN && kSignals[i] != SIGWINCH) {
-      sigaction(kSignals[i], &saved_[i], nullptr);
-    }
+
+  std::vector<int> watched(kEndingSignals.begin(), kEndingSignals.end());
+  watched.insert(watched.end(), kJobControlSignals.begin(), kJobControlSignals.end());
+  watched.push_back(SIGWINCH);
+  for (int signal = SIGRTMIN; signal <= std::min(SIGRTMAX, kMaxSignal); ++signal) {
+    watched.push_back(signal);
   }
-  installed_ = true;
+
+  for (int signal : watched) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // A read or a terminal mode change made from the background raises
+    // SIGTTIN or SIGTTOU again each time it is restarted; without
+    // SA_RESTART it fails with EINTR and the stop is acted on.
+    action.sa_flags = isStopSignal(signal) ? 0 : SA_RESTART;
+    struct sigaction& saved = saved_[static_cast<std::size_t>(signal)];
+    if (sigaction(signal, &action, &saved) != 0) continue;
+    if (saved.sa_handler == SIG_IGN && !alwaysWatched(signal)) {
+      sigaction(signal, &saved, nullptr);
+      continue;
+    }
+    installed_.push_back(signal);
+  }
 }
 
 void SignalPipe::uninstall() {
-  if (installed_) {
-    installed_ = false;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-  }
+  for (int signal : installed_) sigaction(signal, &saved_[static_cast<std::size_t>(signal)], nullptr);
+  installed_.clear();
   pipeWriteEnd = -1;
   for (int& fd : fds_) {
     if (fd >= 0) close(fd);
@@ -67,6 +85,22 @@ std::vector<int> SignalPipe::take() {
     signals.insert(signals.end(), bytes, bytes + count);
   }
   return signals;
+}
+
+void SignalPipe::stopProcess(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction ours {};
+  sigaction(signal, &byDefault, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // The default action stops the process before raise() returns; SIGCONT
+  // lets it go on from here.
+  raise(signal);
+  sigaction(signal, &ours, nullptr);
 }
 
 }  // namespace korvelin

@@ -11,17 +11,27 @@ namespace korvelin {
 
 class SignalPipe {
  public:
-  // The signals watched: the ones that end the program and the resize.
-  static constexpr std::array<int, 5> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
+  // The signals whose default action ends the process and that can arrive
+  // from outside. Each is turned into an orderly end with the terminal
+  // given back (the real-time signals join them when installed). Faults
+  // that a handler cannot return from (SIGSEGV, SIGBUS, ...) and SIGABRT
+  // are not among them.
+  static constexpr std::array<int, 15> kEndingSignals = {
+      SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
+      SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL, SIGSTKFLT, SIGPWR};
+  // Job control: a stop from outside and the continue after it.
+  static constexpr std::array<int, 4> kJobControlSignals = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 
   SignalPipe() = default;
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;
   ~SignalPipe() { uninstall(); }
 
-  // Opens the pipe and installs the handlers; a signal that was ignored
-  // when the program started (nohup) stays ignored, the resize excepted.
-  // Throws std::system_error when no pipe can be had. One at a time.
+  // Opens the pipe and installs the handlers for the signals above and the
+  // resize. A signal that was ignored when the program started (nohup, a
+  // shell without job control) stays ignored; the resize and SIGCONT are
+  // always watched. Throws std::system_error when no pipe can be had. One
+  // at a time.
   void install();
   // Puts the earlier handlers back and closes the pipe; safe to call twice.
   void uninstall();
@@ -31,10 +41,19 @@ class SignalPipe {
   // The signals that arrived since the last call, oldest first.
   std::vector<int> take();
 
+  // Stops the process as `signal` (SIGTSTP, SIGTTIN or SIGTTOU) would by
+  // its default action, and returns once it is continued, with the
+  // handler in place again.
+  void stopProcess(int signal);
+
  private:
+  static constexpr int kMaxSignal = 64;
   std::array<int, 2> fds_{-1, -1};
-  std::array<struct sigaction, kSignals.size()> saved_{};
-  bool installed_ = false;
+  std::array<struct sigaction, kMaxSignal + 1> saved_{};
+  std::vector<int> installed_;
 };
+
+// Whether `signal` asks the process to stop (SIGTSTP, SIGTTIN, SIGTTOU).
+bool isStopSignal(int signal);
 
 }  // namespace korvelin

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "console/job_control.h"
 #include "console/terminfo.h"
 #include "console/window_size.h"
 
@@ -23,12 +26,14 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
-// How long the rest of a key sequence may take before a lone Esc is the
-// Esc key. Terminals send a sequence in one piece; a person cannot type
-// Esc and the next key this fast. Below 25 ms so that the Esc key takes
-// effect within 25 ms, waking up and drawing the next screen included
-// (the clock counts whole milliseconds, and poll wakes a little late).
-constexpr Millis kEscapeWait = 20;
+// How long giving the terminal back may wait for a terminal that takes no
+// output: long enough for a slow link, short enough that a terminal that
+// stopped reading does not keep the program from ending.
+constexpr Millis kRestoreBudget = 500;
+
+// At most this many descriptors are waited for besides the keyboard and
+// the signal pipe.
+constexpr std::size_t kMaxWatched = 6;
 
 // Shown instead of the screen while the window is too small for it.
 std::string sizeNotice(const TerminalCapabilities& caps, int rows, int columns) {
@@ -51,9 +56,7 @@ TerminalBackend::TerminalBackend() {
   }
   try {
     signals_.install();
-    enterRawMode();
-    screenEntered_ = true;
-    writeAll(enterSequence_);
+    takeTerminal();
     updateSize();
   } catch (...) {
     restore();
@@ -100,6 +103,7 @@ void TerminalBackend::readCapabilities() {
   const bool utf8 = codec_.isUtf8();
   glyphs_ = codec_.glyphs(stringCapability("acsc"));
   keyTable_ = buildKeyTable([](const char* name) { return stringCapability(name); });
+  keys_ = KeyAssembler(keyTable_, codec_, escapeWaitFrom(std::getenv("ESCDELAY")));
   bell_ = stringCapability("bel");
   if (bell_.empty()) bell_ = std::string(1, '\a');
 
@@ -118,10 +122,14 @@ void TerminalBackend::readCapabilities() {
 }
 
 void TerminalBackend::enterRawMode() {
-  if (tcgetattr(kInput, &savedModes_) != 0) {
-    throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
+  // Modes still saved were never given back (a SIGSTOP cannot be caught):
+  // the terminal holds ours, or the shell's after it took the terminal.
+  if (!modesSaved_) {
+    if (tcgetattr(kInput, &savedModes_) != 0) {
+      throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
+    }
+    modesSaved_ = true;
   }
-  modesSaved_ = true;
   termios raw = savedModes_;
   // Keys arrive one by one, unechoed; Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S
   // are keys, not signals or flow control; output goes out untranslated.
@@ -136,30 +144,65 @@ void TerminalBackend::enterRawMode() {
   }
 }
 
-void TerminalBackend::restore() {
+void TerminalBackend::takeTerminal() {
+  if (output_.fd() < 0) output_.attach(kOutput);
+  enterRawMode();
+  screenEntered_ = true;
+  writeAll(enterSequence_);
+}
+
+void TerminalBackend::giveTerminalBack() {
+  // What the terminal did not take of the last frame is left out: the
+  // shell's screen replaces it anyway.
+  output_.drop();
   if (screenEntered_) {
     screenEntered_ = false;
-    writeAll(leaveSequence_);
+    output_.sendWithin(leaveSequence_, kRestoreBudget);
   }
   if (modesSaved_) {
     modesSaved_ = false;
-    tcsetattr(kInput, TCSADRAIN, &savedModes_);
+    // Not TCSADRAIN, which waits for a reader that may never read again;
+    // what was written is already translated under the modes of its time.
+    tcsetattr(kInput, TCSANOW, &savedModes_);
   }
+  output_.detach();
+}
+
+void TerminalBackend::restore() {
+  giveTerminalBack();
   signals_.uninstall();
 }
 
 bool TerminalBackend::writeAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(kOutput, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{kOutput, POLLOUT, 0};
-      poll(&out, 1, -1);
-    } else {
+  if (outputGivenUp_ || terminalLost_) return false;
+  if (!output_.send(bytes)) {
+    terminalLost_ = true;
+    return false;
+  }
+  // The terminal takes no more for now: wait for it, for the keyboard and
+  // for the signals, so that F2 and a request to end still act.
+  while (output_.pending()) {
+    pollfd fds[3] = {{output_.fd(), POLLOUT, 0},
+                     {kInput, POLLIN, 0},
+                     {signals_.readEnd(), POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0 && errno != EINTR) {
+      terminalLost_ = true;
+      return false;
+    }
+    if ((fds[2].revents & POLLIN) != 0) takeSignals();
+    if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      readBytes();
+      decodeBytes();
+    }
+    const bool quitKeyHeld =
+        std::find(held_.begin(), held_.end(), extendedKey(scan::F2)) != held_.end();
+    if (terminatingSignal_ != 0 || terminalLost_ || quitKeyHeld) {
+      // The program ends at its next wait; it does not wait for the reader.
+      outputGivenUp_ = true;
+      output_.drop();
+      return false;
+    }
+    if (!output_.flush()) {
       terminalLost_ = true;
       return false;
     }
@@ -196,50 +239,91 @@ void TerminalBackend::present(const Screen& screen) {
   writeAll(renderFrame(view_, screen, caps_, glyphs_));
 }
 
+// Only notes what arrived: acting on it may write to the terminal, which
+// is not possible in the middle of a write.
 void TerminalBackend::takeSignals() {
-  bool resized = false;
   for (int signal : signals_.take()) {
     if (signal == SIGWINCH) {
-      resized = true;
+      resized_ = true;
+    } else if (signal == SIGCONT) {
+      continued_ = true;
+    } else if (isStopSignal(signal)) {
+      if (stopSignal_ == 0) stopSignal_ = signal;
     } else if (terminatingSignal_ == 0) {
       terminatingSignal_ = signal;
     }
   }
-  if (resized) updateSize();
+}
+
+void TerminalBackend::actOnSignals() {
+  while (stopSignal_ != 0 && terminatingSignal_ == 0 && !terminalLost_) {
+    stopAndContinue(std::exchange(stopSignal_, 0));
+    // The continue that woke the program is in the pipe by now; the
+    // screen was just drawn anew for it.
+    takeSignals();
+    continued_ = false;
+    resized_ = false;
+  }
+  if (continued_ && terminatingSignal_ == 0 && !terminalLost_) {
+    // Continued after a stop that could not be caught (SIGSTOP): the
+    // shell may have set its own modes and drawn over the screen.
+    continued_ = false;
+    resized_ = false;
+    waitForForeground(signals_, kInput);
+    retakeAfterContinue();
+  }
+  if (resized_) {
+    resized_ = false;
+    updateSize();
+  }
+}
+
+void TerminalBackend::stopAndContinue(int signal) {
+  // From the background the terminal cannot be given back (trying would
+  // stop the process anyway); it belongs to the shell then.
+  if (inForeground(kInput)) giveTerminalBack();
+  signals_.stopProcess(signal);
+  waitForForeground(signals_, kInput);
+  retakeAfterContinue();
+}
+
+void TerminalBackend::retakeAfterContinue() {
+  try {
+    takeTerminal();
+  } catch (const std::exception&) {
+    terminalLost_ = true;  // the terminal went away while the program was stopped
+    return;
+  }
+  updateSize();  // a fresh view: the whole screen is drawn
 }
 
 void TerminalBackend::readBytes() {
   char bytes[512];
   const ssize_t count = ::read(kInput, bytes, sizeof bytes);
   if (count > 0) {
-    pending_.append(bytes, static_cast<std::size_t>(count));
+    keys_.add(std::string_view(bytes, static_cast<std::size_t>(count)), now());
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     terminalLost_ = true;  // end of input or EIO: the terminal hung up
   }
 }
 
 void TerminalBackend::decodeBytes() {
-  int refused = 0;
-  std::vector<KeyText> decoded = takeKeys(pending_, keyTable_, codec_, &refused);
-  const bool completedSome = !decoded.empty();
-  for (KeyText& key : decoded) held_.push_back(std::move(key));
-  if (pending_.empty()) {
-    partialSince_.reset();
-  } else if (!partialSince_ || completedSome) {
-    // What is left began after the keys just completed: it gets its own
-    // full wait, or a fast typist's next arrow key would split into Esc.
-    partialSince_ = now();
-  } else if (now() - *partialSince_ >= kEscapeWait) {
-    for (KeyText& key : takeKeysAfterWait(pending_, keyTable_, codec_, &refused)) {
-      held_.push_back(std::move(key));
-    }
-    partialSince_.reset();
-  }
   // A character the screen cannot hold is refused aloud, never lost unheard.
-  if (refused > 0) ringBell();
+  if (keys_.take(now(), held_) > 0) ringBell();
 }
 
 void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) {
+  wait({}, deadline, keys);
+}
+
+void TerminalBackend::awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
+                                 std::deque<KeyText>& keys) {
+  wait(watched, deadline, keys);
+}
+
+void TerminalBackend::wait(std::span<pollfd> watched, std::optional<Millis> deadline,
+                           std::deque<KeyText>& keys) {
+  if (watched.size() > kMaxWatched) throw std::invalid_argument("too many descriptors to wait for");
   for (;;) {
     const Millis start = now();
     int timeout = -1;  // no deadline and nothing half read: sleep until something happens
@@ -248,18 +332,28 @@ void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
       timeout = timeout < 0 ? wait : std::min(timeout, wait);
     };
     if (deadline) waitAtMost(*deadline);
-    if (partialSince_) waitAtMost(*partialSince_ + kEscapeWait);
+    if (const std::optional<Millis> wake = keys_.wakeAt()) waitAtMost(*wake);
 
-    pollfd fds[2] = {{kInput, POLLIN, 0}, {signals_.readEnd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, timeout);
+    std::array<pollfd, 2 + kMaxWatched> fds{};
+    fds[0] = {kInput, POLLIN, 0};
+    fds[1] = {signals_.readEnd(), POLLIN, 0};
+    for (std::size_t i = 0; i < watched.size(); ++i) fds[2 + i] = {watched[i].fd, watched[i].events, 0};
+    const int ready = poll(fds.data(), 2 + watched.size(), timeout);
     if (ready < 0 && errno != EINTR) {
       throw std::system_error(errno, std::generic_category(), "waiting for a key");
+    }
+    bool watchedReady = false;
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      watched[i].revents = ready > 0 ? fds[2 + i].revents : 0;
+      watchedReady = watchedReady || watched[i].revents != 0;
     }
     if (ready > 0) {
       if ((fds[1].revents & POLLIN) != 0) takeSignals();
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readBytes();
     }
     if (terminatingSignal_ != 0) throw TerminatedBySignal{terminatingSignal_};
+    if (terminalLost_) throw TerminatedBySignal{SIGHUP};
+    actOnSignals();
     if (terminalLost_) throw TerminatedBySignal{SIGHUP};
     decodeBytes();
 
@@ -273,6 +367,7 @@ void TerminalBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
       held_.clear();
       return;
     }
+    if (watchedReady) return;
     if (deadline && now() >= *deadline) return;
   }
 }

@@ -11,9 +11,11 @@
 
 #include "console/backend.h"
 #include "console/glyph_table.h"
+#include "console/key_assembler.h"
 #include "console/key_decoder.h"
 #include "console/locale_codec.h"
 #include "console/signal_pipe.h"
+#include "console/terminal_output.h"
 #include "console/terminal_renderer.h"
 
 namespace korvelin {
@@ -21,10 +23,11 @@ namespace korvelin {
 class TerminalBackend : public Backend {
  public:
   // Takes the terminal over: raw unechoed keys (Ctrl-C, Ctrl-Z, Ctrl-Q are
-  // keys), the alternate screen, keypad mode and handlers for SIGTERM,
-  // SIGHUP, SIGINT, SIGQUIT and SIGWINCH. Throws std::runtime_error when
-  // standard input or output is not a terminal or its type is unknown.
-  // Only one may exist at a time: signal handlers are process-wide.
+  // keys), the alternate screen, keypad mode and handlers for the signals
+  // that end the program, the job control signals and SIGWINCH. The Esc
+  // wait comes from ESCDELAY. Throws std::runtime_error when standard
+  // input or output is not a terminal or its type is unknown. Only one may
+  // exist at a time: signal handlers are process-wide.
   TerminalBackend();
   // Gives the terminal back (restore()).
   ~TerminalBackend() override;
@@ -33,16 +36,24 @@ class TerminalBackend : public Backend {
 
   // Gives the terminal back as it was found: modes, attributes, cursor,
   // keypad, the shell's screen, signal handlers. Safe to call twice; errors
-  // are ignored, since it runs on every way out.
+  // are ignored, since it runs on every way out. Never waits long for a
+  // terminal that stopped reading.
   void restore();
 
-  // Sends what changed since the last frame in one write.
+  // Sends what changed since the last frame in one write. While the
+  // terminal takes no more, waits for it in poll() with the keyboard and
+  // the signals: F2 or a signal that ends the program gives the rest up
+  // (and all later output), and the next wait ends the program.
   void present(const Screen& screen) override;
   // Blocks in poll() on the terminal and the signal pipe; wakes early only
-  // to finish an incomplete key sequence (20 ms). Throws
-  // TerminatedBySignal once SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived, or
-  // (as SIGHUP) when the terminal is gone.
+  // to finish an incomplete key sequence (the Esc wait). Throws
+  // TerminatedBySignal once a signal that ends the program arrived, or
+  // (as SIGHUP) when the terminal is gone. A stop signal from outside
+  // gives the terminal back and stops; on continuing the terminal is
+  // taken again and the whole screen drawn anew.
   void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;
+  void awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
+                  std::deque<KeyText>& keys) override;
   // CLOCK_MONOTONIC in milliseconds.
   Millis now() override;
   // On the Linux console the bell takes the tone's pitch and length;
@@ -55,10 +66,19 @@ class TerminalBackend : public Backend {
  private:
   void readCapabilities();
   void enterRawMode();
+  // The one place where the terminal is taken (modes, screen, keypad) and
+  // the one place where all of that is undone: start and end, stop and
+  // continue all go through these two.
+  void takeTerminal();
+  void giveTerminalBack();
   void takeSignals();
+  void actOnSignals();
+  void stopAndContinue(int signal);
+  void retakeAfterContinue();
   void readBytes();
   void decodeBytes();
   void updateSize();
+  void wait(std::span<pollfd> watched, std::optional<Millis> deadline, std::deque<KeyText>& keys);
   bool writeAll(const std::string& bytes);
 
   // What the terminal is told and told back, from terminfo and the locale.
@@ -78,6 +98,7 @@ class TerminalBackend : public Backend {
   bool modesSaved_ = false;
   bool screenEntered_ = false;
   SignalPipe signals_;
+  TerminalOutput output_;
 
   // The screen.
   TerminalView view_;
@@ -86,12 +107,19 @@ class TerminalBackend : public Backend {
   int columns_ = 0;
   bool tooSmall_ = false;
   bool terminalLost_ = false;
+  // F2 or a signal came while the terminal took no output: nothing more is
+  // written but the restoring.
+  bool outputGivenUp_ = false;
 
   // The keyboard.
-  std::string pending_;  // bytes of an incomplete sequence
-  std::optional<Millis> partialSince_;
+  KeyAssembler keys_{{}, LocaleCodec::utf8(), kDefaultEscapeWait};
   std::deque<KeyText> held_;  // decoded, not yet delivered
+
+  // Signals seen and not yet acted on.
   int terminatingSignal_ = 0;
+  int stopSignal_ = 0;
+  bool continued_ = false;
+  bool resized_ = false;
 };
 
 }  // namespace korvelin

@@ -68,7 +68,13 @@ void printReport(Console& console, Appraisal& appraisal,
   writeReport(appraisal, sink, "");
   std::string job(printerSetupCodes(appraisal.printerType));
   job += sink.bytes();
-  if (const auto failure = Printer{}.print(job)) showPrintFailure(console, *failure, fileName);
+  // F2 and the signals act while lp runs; the job is left to finish.
+  const auto wait = [&console](std::span<pollfd> watched, int timeoutMillis) {
+    std::optional<Millis> timeout;
+    if (timeoutMillis >= 0) timeout = timeoutMillis;
+    console.waitUntilReady(watched, timeout);
+  };
+  if (const auto failure = Printer{}.print(job, wait)) showPrintFailure(console, *failure, fileName);
 }
 
 }  // namespace korvelin

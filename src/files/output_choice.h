@@ -19,7 +19,9 @@ void chooseOutput(Console& console, Appraisal& appraisal,
 // Saves the report file, asks for the printer to be made ready, waits for a
 // key and prints the set-up codes and the report as one job. A printing
 // failure is shown with its reason and the saved file's name, and the
-// session goes on after a key.
+// session goes on after a key. While lp runs, F2 and the signals end the
+// program as they do anywhere; the job, whose file is already saved, is
+// left to run.
 void printReport(Console& console, Appraisal& appraisal,
                  const std::function<void()>& reportWritten = {});
 

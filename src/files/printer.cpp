@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,17 +34,45 @@ std::string upperCase(std::string_view text) {
 
 std::string systemError(int error) { return std::strerror(error); }
 
-// Writes the whole job; the error number, or 0.
-int writeAll(int fd, std::string_view bytes) {
+// Where nothing can tell when lp ends (no pidfd), it is looked for this often.
+constexpr int kLookAgainMillis = 50;
+
+// Writes what the descriptor takes now; the error number, or 0 (also when
+// the rest has to wait).
+int writeSome(int fd, std::string_view& bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
       return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// A descriptor closed when it goes out of scope, also when a wait is left
+// by an exception.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() { reset(); }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+void plainPoll(std::span<pollfd> watched, int timeoutMillis) {
+  ::poll(watched.data(), watched.size(), timeoutMillis);
 }
 
 // A spooler that stops reading would otherwise kill the program with
@@ -99,7 +128,8 @@ int startLp(int input, pid_t& pid) {
 
 }  // namespace
 
-std::optional<PrintFailure> Printer::print(std::string_view job) const {
+std::optional<PrintFailure> Printer::print(std::string_view job, const PrintWait& wait) const {
+  const PrintWait& waitFor = wait ? wait : PrintWait(plainPoll);
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     return PrintFailure{"lp could not be started: " + systemError(errno)};
@@ -112,16 +142,36 @@ std::optional<PrintFailure> Printer::print(std::string_view job) const {
     return PrintFailure{"lp could not be started: " + systemError(startError)};
   }
 
+  OwnedFd input(pipeEnds[1]);
+  ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) | O_NONBLOCK);
+  // Readable once lp has ended, so the wait for it is one poll with the rest.
+  const OwnedFd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  SigpipeIgnored guard;
+  std::string_view rest = job;
   int writeError = 0;
-  {
-    SigpipeIgnored guard;
-    writeError = writeAll(pipeEnds[1], job);
-    ::close(pipeEnds[1]);
-  }
-
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return PrintFailure{"lp could not be waited for: " + systemError(errno)};
+  for (;;) {
+    if (input.open()) {
+      writeError = writeSome(input.get(), rest);
+      if (rest.empty() || writeError != 0) input.reset();  // lp sees the end of the job
+    }
+    if (!input.open()) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) {
+        return PrintFailure{"lp could not be waited for: " + systemError(errno)};
+      }
+    }
+    pollfd awaited[1] = {{-1, 0, 0}};
+    if (input.open()) {
+      awaited[0] = {input.get(), POLLOUT, 0};
+    } else if (ended.open()) {
+      awaited[0] = {ended.get(), POLLIN, 0};
+    } else {
+      waitFor({}, kLookAgainMillis);
+      continue;
+    }
+    waitFor(awaited, -1);
   }
   // lp's own verdict says more than the broken pipe it leaves behind.
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {

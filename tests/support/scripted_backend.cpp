@@ -1,5 +1,8 @@
 #include "support/scripted_backend.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvelin::testing {
@@ -43,6 +46,19 @@ void ScriptedBackend::readKeys(std::optional<Millis> deadline, std::deque<KeyTex
                           dump(shown_));
   }
   if (*deadline > clock_) clock_ = *deadline;
+}
+
+void ScriptedBackend::awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
+                                 std::deque<KeyText>& keys) {
+  for (pollfd& fd : watched) fd.revents = 0;
+  if (!script_.empty() && script_.front().arrival != Arrival::WhenAsked) {
+    keys.push_back(script_.front().key);
+    script_.pop_front();
+    return;
+  }
+  const Millis wait = deadline ? std::max<Millis>(*deadline - clock_, 0) : -1;
+  const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(wait));
+  if (ready <= 0 && deadline && *deadline > clock_) clock_ = *deadline;
 }
 
 void ScriptedBackend::startTone(int frequency, Millis duration) {

@@ -65,6 +65,11 @@ class ScriptedBackend : public Backend {
 
   void present(const Screen& screen) override;
   void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;
+  // A key that arrives during a wait (DuringWait, Already) ends it first;
+  // otherwise the descriptors are waited for for real, with the deadline
+  // on the virtual clock taken as real milliseconds.
+  void awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
+                  std::deque<KeyText>& keys) override;
   Millis now() override { return clock_; }
   void startTone(int frequency, Millis duration) override;
   void ringBell() override;

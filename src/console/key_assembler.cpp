@@ -1,0 +1,93 @@
+#include "console/key_assembler.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace korvelin {
+
+Millis escapeWaitFrom(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscapeWait;
+  const char* end = escdelay + std::strlen(escdelay);
+  unsigned long long value = 0;
+  const auto [stop, error] = std::from_chars(escdelay, end, value);
+  if (stop != end) return kDefaultEscapeWait;
+  if (error == std::errc::result_out_of_range || value > kLongestEscapeWait) {
+    return kLongestEscapeWait;
+  }
+  if (error != std::errc{}) return kDefaultEscapeWait;
+  return static_cast<Millis>(value);
+}
+
+std::optional<DecodeResult> decodeLateRest(std::string_view bytes, const KeyTable& table) {
+  if (bytes.empty() || (bytes[0] != '[' && bytes[0] != 'O')) return std::nullopt;
+  const std::string whole = '\x1b' + std::string(bytes);
+  const DecodeResult result = decodeKey(whole, table);
+  if (result.status == DecodeStatus::NeedMore) return result;
+  if (result.length <= 1) return std::nullopt;
+  return DecodeResult{DecodeStatus::Drop, result.length - 1, {}};
+}
+
+KeyAssembler::KeyAssembler(KeyTable table, const LocaleCodec& codec, Millis escapeWait)
+    : table_(std::move(table)), codec_(&codec), escapeWait_(escapeWait) {}
+
+void KeyAssembler::add(std::string_view bytes, Millis time) {
+  // A rest is recognised only when it begins within its window.
+  if (pending_.empty() && loneEscAt_ && time - *loneEscAt_ >= kLateRestWindow) loneEscAt_.reset();
+  pending_.append(bytes);
+}
+
+int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
+  int refused = 0;
+  for (;;) {
+    if (loneEscAt_ && !pending_.empty()) {
+      const std::optional<DecodeResult> rest = decodeLateRest(pending_, table_);
+      if (rest && rest->status == DecodeStatus::Drop) {
+        pending_.erase(0, rest->length);
+        loneEscAt_.reset();
+        partialSince_.reset();
+        continue;
+      }
+      if (rest) {  // a rest begun: it gets the same wait as a whole sequence
+        if (!partialSince_) partialSince_ = time;
+        if (time - *partialSince_ < escapeWait_) return refused;
+      }
+      // Not a rest, or one that never came whole: typed keys after all.
+      loneEscAt_.reset();
+      partialSince_.reset();
+    }
+
+    std::vector<KeyText> decoded = takeKeys(pending_, table_, *codec_, &refused);
+    const bool completedSome = !decoded.empty();
+    for (KeyText& key : decoded) keys.push_back(std::move(key));
+    if (pending_.empty()) {
+      partialSince_.reset();
+      return refused;
+    }
+    if (!partialSince_ || completedSome) {
+      // What is left began after the keys just completed: it gets its own
+      // full wait, or a fast typist's next arrow key would split into Esc.
+      partialSince_ = time;
+      return refused;
+    }
+    if (time - *partialSince_ < escapeWait_) return refused;
+
+    // The wait ran out: a leading Esc is the Esc key (its rest may still
+    // come, and is then dropped); a broken character is refused.
+    const DecodeResult flushed = flushIncomplete(pending_);
+    if (flushed.status == DecodeStatus::Key) {
+      keys.push_back(flushed.key);
+      loneEscAt_ = time;
+    } else if (flushed.status == DecodeStatus::Refused) {
+      ++refused;
+    }
+    pending_.erase(0, flushed.length);
+    partialSince_.reset();
+  }
+}
+
+std::optional<Millis> KeyAssembler::wakeAt() const {
+  if (!partialSince_) return std::nullopt;
+  return *partialSince_ + escapeWait_;
+}
+
+}  // namespace korvelin
