@@ -1,0 +1,152 @@
+// Stop and continue from a real interactive shell with job control: the
+// program gives the terminal back while it is stopped, exactly as on exit,
+// and takes it again (modes and the whole screen) when it goes on.
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/fault_session.h"
+
+namespace korvelin::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ShellCase {
+  const char* name;
+  const char* command;  // an interactive shell with job control, prompt "$ "
+};
+
+// The process state letter of /proc/PID/stat ('T' when stopped).
+char processState(int pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool waitForFile(const std::filesystem::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s * timeScale();
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(file);
+    std::string line;
+    if (in && std::getline(in, line) && !line.empty()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+class StopAndContinue : public FaultSession, public ::testing::WithParamInterface<ShellCase> {
+ protected:
+  // The shell in the pane, the program started from its prompt as a job of
+  // its own, last on its command line (a shell goes on with the rest of a
+  // line once the job stops); stty.before in dir.
+  void startFromShell() {
+    terminal = std::make_unique<TmuxTerminal>(TmuxTerminal::Options{
+        dir.path(), GetParam().command, {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "}, 80, 25});
+    ASSERT_TRUE(terminal->waitForText("$ ")) << terminal->capture().dump();
+    terminal->type("stty -g > stty.before; cd work; " + programWrapper() + shellQuoted(program_) +
+                   " 2> ../stderr.txt\r");
+  }
+
+  // Brings the job back; once it has ended, status and stty.after in dir
+  // tell how, and the pane shows "PROGRAM ENDED" (printed in two words, so
+  // the echoed command line does not look like it).
+  void continueInForeground() {
+    terminal->type("fg; echo $? > ../status; stty -g > ../stty.after; printf 'PROGRAM %s\\n' ENDED\r");
+  }
+
+  void recordModesWhileStopped() {
+    terminal->type("stty -g > ../stty.stopped\r");
+    ASSERT_TRUE(waitForFile(dir.path() / "stty.stopped"));
+  }
+};
+
+TEST_P(StopAndContinue, TheShellGetsItsTerminalAndTheProgramGetsItBack) {
+  prepareWork();
+  ASSERT_NO_FATAL_FAILURE(startFromShell());
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(terminal->waitForText("Stopped")) << terminal->capture().dump();
+  EXPECT_EQ(processState(pid), 'T');
+  // The shell's own screen, not the program's, with the cursor shown.
+  const ShownScreen stopped = terminal->capture();
+  EXPECT_FALSE(stopped.contains("Please press any key to continue.")) << stopped.dump();
+  EXPECT_TRUE(stopped.contains("$ stty -g > stty.before")) << stopped.dump();
+  EXPECT_TRUE(stopped.cursorVisible);
+  ASSERT_NO_FATAL_FAILURE(recordModesWhileStopped());
+  EXPECT_EQ(readFile(dir.path() / "stty.stopped"), readFile(dir.path() / "stty.before"))
+      << "the modes while stopped are the shell's";
+
+  continueInForeground();
+  // The whole screen is drawn again, though nothing on it changed.
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.contains("Please press any key to continue.") && !screen.contains("Stopped") &&
+           !screen.contains("$ ");
+  })) << terminal->capture().dump();
+  // Keys arrive one by one, unechoed, Ctrl-Z among them as a key.
+  terminal->press("C-z");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.contains("(1) Employee Name:") && screen.cursorRow == 4 &&
+           screen.cursorColumn == 40;
+  })) << terminal->capture().dump();
+  EXPECT_NE(processState(pid), 'T');
+  terminal->type("Jane");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.text(4, 40, 4) == "Jane" && screen.cursorColumn == 44;
+  })) << terminal->capture().dump();
+
+  terminal->press("F2");
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED")) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
+  const ShownScreen after = terminal->capture();
+  EXPECT_TRUE(after.contains("$ stty -g > ../stty.stopped")) << "the shell's screen\n" << after.dump();
+  EXPECT_TRUE(after.cursorVisible);
+}
+
+// Continued in the background (bg), the program does not touch the
+// terminal: it stops again until it is brought to the foreground.
+TEST_P(StopAndContinue, InTheBackgroundItWaitsForTheForeground) {
+  prepareWork();
+  ASSERT_NO_FATAL_FAILURE(startFromShell());
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(terminal->waitForText("Stopped")) << terminal->capture().dump();
+
+  terminal->type("bg\r");
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen&) { return processState(pid) == 'T'; }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(processState(pid), 'T') << "stopped again, not running in the background";
+  ASSERT_NO_FATAL_FAILURE(recordModesWhileStopped());
+  EXPECT_EQ(readFile(dir.path() / "stty.stopped"), readFile(dir.path() / "stty.before"));
+  EXPECT_FALSE(terminal->capture().contains("Please press any key to continue."));
+
+  continueInForeground();
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.contains("Please press any key to continue.") && !screen.contains("$ ");
+  })) << terminal->capture().dump();
+  terminal->press("F2");
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED")) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, StopAndContinue,
+    ::testing::Values(ShellCase{"Bash", "exec bash --norc --noprofile -i"},
+                      ShellCase{"Dash", "exec dash -i"}),
+    [](const ::testing::TestParamInfo<ShellCase>& tested) { return std::string(tested.param.name); });
+
+}  // namespace
+}  // namespace korvelin::e2e
