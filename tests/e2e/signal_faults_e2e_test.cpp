@@ -1,11 +1,12 @@
-// SIGTERM and SIGHUP on the real binary in a real terminal: the terminal
-// modes come back as they were, the program ends with a failure status, and
-// nothing half written stays behind.
+// SIGTERM, SIGHUP and the other signals that end a process, on the real
+// binary in a real terminal: the terminal modes come back as they were, the
+// program ends with a failure status, and nothing half written stays behind.
 
 #include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
       return std::string(std::get<0>(tested.param) == SIGTERM ? "Sigterm" : "Sighup") +
              nameOf(std::get<1>(tested.param));
+    });
+
+// The other signals whose default action ends the process, sent from
+// outside, end it the same way: the terminal restored, 128 + the signal.
+INSTANTIATE_TEST_SUITE_P(
+    OtherEndingSignals, SignalFault,
+    ::testing::Combine(::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                                         SIGPIPE),
+                       ::testing::Values(Moment::WaitingForAKey)),
+    [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
+      return std::string(sigabbrev_np(std::get<0>(tested.param))) +
+             nameOf(std::get<1>(tested.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Sigusr1, SignalFault,
+    ::testing::Combine(::testing::Values(SIGUSR1),
+                       ::testing::Values(Moment::DescriptionScrolling, Moment::InsideAnEndlessLine)),
+    [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
+      return nameOf(std::get<1>(tested.param));
     });
 
 using SignalDuringSave = FaultSession;
