@@ -1,5 +1,6 @@
 #include "console/key_assembler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -45,15 +46,20 @@ int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
         pending_.erase(0, rest->length);
         loneEscAt_.reset();
         partialSince_.reset();
+        restWaitEnds_.reset();
         continue;
       }
-      if (rest) {  // a rest begun: it gets the same wait as a whole sequence
+      if (rest) {
+        // A rest begun: the rest of it may come until the window closes,
+        // and at least for the wait a whole sequence gets.
         if (!partialSince_) partialSince_ = time;
-        if (time - *partialSince_ < escapeWait_) return refused;
+        restWaitEnds_ = std::max(*partialSince_ + escapeWait_, *loneEscAt_ + kLateRestWindow);
+        if (time < *restWaitEnds_) return refused;
       }
       // Not a rest, or one that never came whole: typed keys after all.
       loneEscAt_.reset();
       partialSince_.reset();
+      restWaitEnds_.reset();
     }
 
     std::vector<KeyText> decoded = takeKeys(pending_, table_, *codec_, &refused);
@@ -86,6 +92,7 @@ int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
 }
 
 std::optional<Millis> KeyAssembler::wakeAt() const {
+  if (restWaitEnds_) return restWaitEnds_;
   if (!partialSince_) return std::nullopt;
   return *partialSince_ + escapeWait_;
 }

@@ -65,6 +65,7 @@ class KeyAssembler {
   std::string pending_;                // bytes of an incomplete key
   std::optional<Millis> partialSince_;  // since when pending_ waits for its rest
   std::optional<Millis> loneEscAt_;    // when a lone Esc was last taken as the key
+  std::optional<Millis> restWaitEnds_;  // until when a begun late rest may complete
 };
 
 }  // namespace korvelin

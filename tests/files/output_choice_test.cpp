@@ -1,6 +1,12 @@
 #include "files/output_choice.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -139,6 +145,29 @@ TEST_F(OutputChoiceTest, F2BeforePrintingEndsTheProgramWithTheFileComplete) {
   EXPECT_THROW(chooseOutput(console, appraisal), QuitRequested);
   EXPECT_EQ(fileBytes("AB.prn"), reportFor(appraisal, ReportSink::file(), " "));
   EXPECT_EQ(lp.left("job"), std::nullopt);
+}
+
+TEST_F(OutputChoiceTest, F2WhileLpRunsEndsTheWaitAndLeavesTheJob) {
+  StandInLp lp("echo $$ > @DIR@/pid\ncat > @DIR@/job\nexec sleep 30");
+  backend.type("P\rAB\rx");
+  backend.press(extendedKey(scan::F2), testing::Arrival::DuringWait);
+  Appraisal appraisal = someAppraisal("IBM");
+  EXPECT_THROW(chooseOutput(console, appraisal), QuitRequested);
+  EXPECT_TRUE(backend.scriptDone());
+  EXPECT_EQ(fileBytes("AB.prn"), reportFor(appraisal, ReportSink::file(), " "));
+  const std::string job = kIbm + reportFor(appraisal, ReportSink::printer(), "");
+  std::optional<std::string> pid;
+  for (int round = 0; round < 1000 && lp.left("job") != job; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pid = lp.left("pid");
+  ASSERT_TRUE(pid.has_value());
+  EXPECT_EQ(lp.left("job"), job) << "the job went to lp whole";
+  const int lpPid = std::stoi(*pid);
+  int status = 0;
+  EXPECT_EQ(::waitpid(lpPid, &status, WNOHANG), 0) << "lp is not ended";
+  ::kill(lpPid, SIGKILL);
+  ::waitpid(lpPid, &status, 0);
 }
 
 TEST_F(OutputChoiceTest, APrintingFailureIsShownAndTheFileKept) {

@@ -1,5 +1,9 @@
 #include "files/printer.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,6 +86,54 @@ TEST(Printer, ALpThatExitsZeroWithoutReadingEverythingIsAFailure) {
   const auto failure = Printer{}.print(std::string(4 << 20, 'j'));
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->reason, "the report could not be sent to lp: Broken pipe");
+}
+
+// The pid lp's stand-in wrote, once it has.
+int pidOf(const StandInLp& lp) {
+  for (int round = 0; round < 1000; ++round) {
+    const std::optional<std::string> pid = lp.left("pid");
+    if (pid && pid->ends_with("\n")) return std::stoi(*pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
+TEST(Printer, EveryWaitForLpGoesThroughTheCallersWait) {
+  // lp reads only after a moment, so a job larger than the pipe waits for it.
+  StandInLp lp("sleep 0.2\ncat > @DIR@/job");
+  int forRoom = 0;
+  int forTheEnd = 0;
+  const PrintWait wait = [&](std::span<pollfd> watched, int timeoutMillis) {
+    for (const pollfd& fd : watched) ++(fd.events == POLLOUT ? forRoom : forTheEnd);
+    ::poll(watched.data(), watched.size(), timeoutMillis);
+  };
+  const std::string job(1 << 20, 'j');
+  EXPECT_EQ(Printer{}.print(job, wait), std::nullopt);
+  EXPECT_GT(forRoom, 0);
+  EXPECT_GT(forTheEnd, 0);
+  EXPECT_EQ(lp.left("job"), job);
+}
+
+TEST(Printer, AWaitLeftByTheCallerLeavesTheJobRunning) {
+  StandInLp lp("echo $$ > @DIR@/pid\ncat > @DIR@/job\nexec sleep 30");
+  struct Left {};
+  // Leaves the wait for lp's end, as F2 or a signal would.
+  const PrintWait wait = [](std::span<pollfd> watched, int timeoutMillis) {
+    if (watched.size() == 1 && watched[0].events == POLLIN) throw Left{};
+    ::poll(watched.data(), watched.size(), timeoutMillis);
+  };
+  EXPECT_THROW(Printer{}.print("the job", wait), Left);
+  const int pid = pidOf(lp);
+  ASSERT_GT(pid, 0);
+  for (int round = 0; round < 1000 && lp.left("job") != "the job"; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(lp.left("job"), "the job") << "lp got the whole job";
+  EXPECT_EQ(::kill(pid, 0), 0) << "and goes on";
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "still running";
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
 }
 
 TEST(Printer, NoLpOnTheSearchPath) {
