@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -49,9 +50,13 @@ class Backend {
   // Like readKeys, but also returns as soon as one of `watched` is ready
   // (its revents set): a wait for something else (a child process, a pipe)
   // in which keys and signals still act. Keys that arrive are appended to
-  // `keys` and the wait goes on only if the caller calls again.
+  // `keys` and the wait goes on only if the caller calls again. A device
+  // without a keyboard of its own only waits for `watched`.
   virtual void awaitReady(std::span<pollfd> watched, std::optional<Millis> deadline,
-                          std::deque<KeyText>& keys) = 0;
+                          [[maybe_unused]] std::deque<KeyText>& keys) {
+    const Millis wait = deadline ? std::max<Millis>(*deadline - now(), 0) : -1;
+    ::poll(watched.data(), watched.size(), static_cast<int>(std::min<Millis>(wait, 1 << 30)));
+  }
 
   // A monotonic clock in milliseconds.
   virtual Millis now() = 0;

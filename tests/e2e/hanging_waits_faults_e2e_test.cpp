@@ -160,9 +160,9 @@ class StalledTerminal : public ::testing::TestWithParam<Ending> {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string_view text(*variable);
-      if (!text.starts_with("TERM=") && !text.starts_with("LANG=") && !text.starts_with("LC_")) {
-        environment.emplace_back(text);
+      const std::string_view entry(*variable);
+      if (!entry.starts_with("TERM=") && !entry.starts_with("LANG=") && !entry.starts_with("LC_")) {
+        environment.emplace_back(entry);
       }
     }
     environment.push_back("TERM=xterm-256color");
