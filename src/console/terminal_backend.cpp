@@ -56,6 +56,9 @@ TerminalBackend::TerminalBackend() {
   }
   try {
     signals_.install();
+    // Started in the background (`korvelin &`): wait to be brought to the
+    // foreground, as the terminal's own SIGTTOU would make it.
+    waitForForeground(signals_, kInput);
     takeTerminal();
     updateSize();
   } catch (...) {

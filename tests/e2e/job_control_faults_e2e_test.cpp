@@ -142,6 +142,32 @@ TEST_P(StopAndContinue, InTheBackgroundItWaitsForTheForeground) {
   EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
 }
 
+// Started in the background, the program waits stopped for the
+// foreground instead of taking the terminal from the shell.
+TEST_P(StopAndContinue, StartedInTheBackgroundItWaitsForTheForeground) {
+  prepareWork();
+  terminal = std::make_unique<TmuxTerminal>(TmuxTerminal::Options{
+      dir.path(), GetParam().command, {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "}, 80, 25});
+  ASSERT_TRUE(terminal->waitForText("$ ")) << terminal->capture().dump();
+  terminal->type("stty -g > stty.before; cd work; " + programWrapper() + shellQuoted(program_) +
+                 " 2> ../stderr.txt &\r");
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen&) { return processState(pid) == 'T'; }))
+      << terminal->capture().dump();
+  ASSERT_NO_FATAL_FAILURE(recordModesWhileStopped());
+  EXPECT_EQ(readFile(dir.path() / "stty.stopped"), readFile(dir.path() / "stty.before"));
+  EXPECT_FALSE(terminal->capture().contains("Please press any key to continue."));
+
+  continueInForeground();
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+  terminal->press("F2");
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED")) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shells, StopAndContinue,
     ::testing::Values(ShellCase{"Bash", "exec bash --norc --noprofile -i"},
