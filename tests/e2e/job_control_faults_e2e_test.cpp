@@ -168,6 +168,47 @@ TEST_P(StopAndContinue, StartedInTheBackgroundItWaitsForTheForeground) {
   EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
 }
 
+using StopThatCannotBeCaught = FaultSession;
+
+// SIGSTOP gives the program no chance to give the terminal back. Whatever
+// happened to the terminal meanwhile (here: its screen reset and its modes
+// set to the usual cooked ones), SIGCONT takes it again and draws the
+// whole screen.
+TEST_F(StopThatCannotBeCaught, ContinuingTakesTheTerminalAgain) {
+  prepareWork();
+  startProgram();
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen&) { return processState(pid) == 'T'; }));
+  std::error_code error;
+  const std::filesystem::path tty =
+      std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", error);
+  ASSERT_FALSE(error);
+  int status = 0;
+  runCommand({"stty", "-F", tty.string(), "sane"}, &status);
+  ASSERT_EQ(status, 0);
+  terminal->press("-R");  // tmux resets the terminal: a blank screen
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return !screen.contains("Please press any key to continue.");
+  })) << terminal->capture().dump();
+
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+  // Raw again: one key, no Enter, ends the title screen.
+  terminal->type("x");
+  ASSERT_NO_FATAL_FAILURE(await("(1) Employee Name:"));
+  terminal->press("F2");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  // The modes the program found at its start, not those set while it was
+  // stopped. (The reset took the shell's screen away, so only the modes and
+  // the cursor are compared.)
+  EXPECT_EQ(readFile(dir.path() / "stty.before"), readFile(dir.path() / "stty.after"));
+  EXPECT_TRUE(terminal->capture().cursorVisible);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shells, StopAndContinue,
     ::testing::Values(ShellCase{"Bash", "exec bash --norc --noprofile -i"},
