@@ -24,7 +24,8 @@ class TerminalBackend : public Backend {
  public:
   // Takes the terminal over: raw unechoed keys (Ctrl-C, Ctrl-Z, Ctrl-Q are
   // keys), the alternate screen, keypad mode and handlers for the signals
-  // that end the program, the job control signals and SIGWINCH. The Esc
+  // that end the program, the job control signals and SIGWINCH. Started
+  // in the background, it first waits stopped for the foreground. The Esc
   // wait comes from ESCDELAY. Throws std::runtime_error when standard
   // input or output is not a terminal or its type is unknown. Only one may
   // exist at a time: signal handlers are process-wide.
@@ -68,7 +69,9 @@ class TerminalBackend : public Backend {
   void enterRawMode();
   // The one place where the terminal is taken (modes, screen, keypad) and
   // the one place where all of that is undone: start and end, stop and
-  // continue all go through these two.
+  // continue all go through these two, so whatever else is switched on at
+  // the start (in enterSequence_) must be switched off here (in
+  // leaveSequence_).
   void takeTerminal();
   void giveTerminalBack();
   void takeSignals();
