@@ -39,6 +39,9 @@ reports=0
 for log in "$logs"/memcheck.*.log; do
   [ -e "$log" ] || continue
   runs=$((runs + 1))
+  # This valgrind does not know pidfd_open (syscall 434) and says so in five
+  # lines; the program then looks for lp's end every 50 ms instead.
+  sed -i '/^--[0-9]*-- WARNING: unhandled amd64-linux syscall: 434$/,+4d' "$log"
   if [ -s "$log" ]; then
     reports=$((reports + 1))
     echo "=== memcheck report: $(basename "$log")"

@@ -42,6 +42,12 @@ bool waitForFile(const std::filesystem::path& file) {
 
 class StopAndContinue : public FaultSession, public ::testing::WithParamInterface<ShellCase> {
  protected:
+  void SetUp() override {
+    FaultSession::SetUp();
+    // valgrind lets a stop signal's default action pass without stopping.
+    if (!programWrapper().empty()) GTEST_SKIP() << "a wrapped program cannot be stopped";
+  }
+
   // The shell in the pane, the program started from its prompt as a job of
   // its own, last on its command line (a shell goes on with the rest of a
   // line once the job stops); stty.before in dir.
