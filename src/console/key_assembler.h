@@ -46,7 +46,8 @@ class KeyAssembler {
   // kept by reference and must outlive the assembler.
   KeyAssembler(KeyTable table, const LocaleCodec& codec, Millis escapeWait);
 
-  // Bytes that arrived at `time`.
+  // Bytes that arrived at `time`, or (when not known better) after
+  // `time`: the rest of a sequence is judged by it.
   void add(std::string_view bytes, Millis time);
   // Appends to `keys` every key that the bytes so far and the passing of
   // time up to `time` decide. Returns how many characters were refused

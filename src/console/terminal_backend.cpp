@@ -196,6 +196,8 @@ bool TerminalBackend::writeAll(const std::string& bytes) {
     if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       readBytes();
       decodeBytes();
+    } else {
+      inputEmptyAt_ = now();
     }
     const bool quitKeyHeld =
         std::find(held_.begin(), held_.end(), extendedKey(scan::F2)) != held_.end();
@@ -304,7 +306,11 @@ void TerminalBackend::readBytes() {
   char bytes[512];
   const ssize_t count = ::read(kInput, bytes, sizeof bytes);
   if (count > 0) {
-    keys_.add(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+    // They came after the keyboard was last seen empty, perhaps long before
+    // this read: the program may have been busy (drawing the screen that an
+    // Esc led to) while they waited.
+    keys_.add(std::string_view(bytes, static_cast<std::size_t>(count)), inputEmptyAt_);
+    inputEmptyAt_ = now();
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     terminalLost_ = true;  // end of input or EIO: the terminal hung up
   }
@@ -353,6 +359,9 @@ void TerminalBackend::wait(std::span<pollfd> watched, std::optional<Millis> dead
     if (ready > 0) {
       if ((fds[1].revents & POLLIN) != 0) takeSignals();
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readBytes();
+    }
+    if (ready == 0 || (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)) {
+      inputEmptyAt_ = now();
     }
     if (terminatingSignal_ != 0) throw TerminatedBySignal{terminatingSignal_};
     if (terminalLost_) throw TerminatedBySignal{SIGHUP};

@@ -117,6 +117,7 @@ class TerminalBackend : public Backend {
   // The keyboard.
   KeyAssembler keys_{{}, LocaleCodec::utf8(), kDefaultEscapeWait};
   std::deque<KeyText> held_;  // decoded, not yet delivered
+  Millis inputEmptyAt_ = 0;   // when the keyboard was last seen with nothing waiting
 
   // Signals seen and not yet acted on.
   int terminatingSignal_ = 0;
