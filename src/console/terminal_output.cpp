@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,11 +26,17 @@ void TerminalOutput::attach(int terminalFd) {
   char name[256];
   if (ttyname_r(terminalFd, name, sizeof name) == 0) {
     const int own = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (own >= 0) {
+    // The name must still lead to the same device (another /dev/pts in a
+    // container would not).
+    struct stat ours {};
+    struct stat opened {};
+    if (own >= 0 && fstat(terminalFd, &ours) == 0 && fstat(own, &opened) == 0 &&
+        ours.st_rdev == opened.st_rdev) {
       fd_ = own;
       ownDescriptor_ = true;
       return;
     }
+    if (own >= 0) ::close(own);
   }
   fd_ = terminalFd;
   ownDescriptor_ = false;
