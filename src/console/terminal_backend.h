@@ -115,7 +115,7 @@ class TerminalBackend : public Backend {
   bool outputGivenUp_ = false;
 
   // The keyboard.
-  KeyAssembler keys_{{}, LocaleCodec::utf8(), kDefaultEscapeWait};
+  KeyAssembler keys_{{}, codec_, kDefaultEscapeWait};  // after codec_
   std::deque<KeyText> held_;  // decoded, not yet delivered
   Millis inputEmptyAt_ = 0;   // when the keyboard was last seen with nothing waiting
 
