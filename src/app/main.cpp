@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "session/session_driver.h"
@@ -44,7 +45,9 @@ int runOnTerminal() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  // Answered before the terminal check: --help and --version need none.
+  if (const auto answered = korvelin::answerCommandLine(argc, argv, stdout, stderr)) return *answered;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("korvelin: must be started on a terminal\n", stderr);
     return 2;

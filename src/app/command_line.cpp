@@ -1,0 +1,112 @@
+#include "app/command_line.h"
+
+#include <vector>
+
+#include "app/version.h"
+#include "files/description_places.h"
+#include "files/install_layout.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr int kBadArgumentStatus = 2;
+
+std::string shownArgument(std::string_view argument) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : argument) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+CommandLine interpretCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  for (const std::string_view argument : arguments) {
+    if (argument != "--help" && argument != "--version") {
+      return CommandLine{CommandLineRequest::Refused, std::string(argument)};
+    }
+  }
+  if (!arguments.empty()) {
+    line.request = arguments.front() == "--help" ? CommandLineRequest::Help : CommandLineRequest::Version;
+  }
+  return line;
+}
+
+std::string usageText(std::string_view shippedDirectory) {
+  std::string text =
+      "Usage: korvelin [--help | --version]\n"
+      "\n"
+      "Walks a manager through the performance appraisal of one employee at a\n"
+      "time, full screen and from the keyboard, on a terminal of 80 x 25.\n"
+      "F2 ends the program at any moment.\n"
+      "\n"
+      "Files, all in the current directory:\n"
+      "  KORVELIN.CFG   printer type and company name; asked for and written on\n"
+      "                 first use, read at every start\n"
+      "  *.REV          the sixteen area description files (KNOW.REV ... HOUSE.REV),\n"
+      "                 only read; one here is used instead of the shipped one\n"
+      "  INITIALS.prn   the report, named after the employee's initials; written\n"
+      "\n"
+      "Shipped description files: ";
+  text += shippedDirectory;
+  text +=
+      "\n"
+      "\n"
+      "Options:\n"
+      "  --help     print this help and exit\n"
+      "  --version  print the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0      the program ended normally, or by F2\n"
+      "  1      a failure: a file that could not be read or written\n"
+      "  2      not started on a terminal, or a bad argument\n"
+      "  128+N  ended by signal N\n";
+  return text;
+}
+
+std::string versionLine() { return std::string("korvelin ") + kVersion + "\n"; }
+
+std::string refusalText(std::string_view argument) {
+  return "korvelin: unrecognized argument '" + shownArgument(argument) +
+         "'\nTry 'korvelin --help' for more information.\n";
+}
+
+std::optional<int> answerCommandLine(int argc, char* argv[], std::FILE* out, std::FILE* err) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  const CommandLine line = interpretCommandLine(arguments);
+  switch (line.request) {
+    case CommandLineRequest::Run:
+      return std::nullopt;
+    case CommandLineRequest::Help: {
+      // The second place is the shipped directory, when it is known.
+      const std::vector<std::string> places = descriptionPlaces();
+      const std::string shipped = places.size() > 1
+                                      ? places[1]
+                                      : std::string(kShippedDataFromProgram) + " beside the program";
+      std::fputs(usageText(shipped).c_str(), out);
+      break;
+    }
+    case CommandLineRequest::Version:
+      std::fputs(versionLine().c_str(), out);
+      break;
+    case CommandLineRequest::Refused:
+      std::fputs(refusalText(line.refused).c_str(), err);
+      return kBadArgumentStatus;
+  }
+  // A help text lost to a full disk or a closed pipe is a failure.
+  return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+}
+
+}  // namespace korvelin
