@@ -1,12 +1,11 @@
 #include "files/area_description.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
+#include "files/description_places.h"
 #include "files/description_reader.h"
 #include "files/regular_file_stream.h"
 #include "record/error_policy.h"
@@ -19,36 +18,28 @@ namespace {
 // one enormous line never sits in memory whole.
 constexpr std::size_t kPieceLimit = 4096;
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
-
-// The file's exact name when that exists; otherwise the first name, in byte
-// order, that differs from it only in letter case; none when there is none.
-std::optional<std::filesystem::path> locate(const std::string& fileName) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (fs::exists(fileName, error)) return fs::path(fileName);
-  std::vector<std::string> matches;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (sameIgnoringCase(name, fileName)) matches.push_back(std::move(name));
-  }
-  if (matches.empty()) return std::nullopt;
-  return fs::path(*std::min_element(matches.begin(), matches.end()));
-}
+// The places looked in stand below the message, from column 15 to the
+// screen's edge.
+constexpr int kFirstPlaceRow = 15;
+constexpr std::size_t kPlaceWidth = 80 - 15 + 1;
+constexpr const char* kLookedInLabel = "Looked in:  ";
+constexpr const char* kAndInLabel = "and in:     ";
 
 [[noreturn]] void fail(const std::string& fileName, std::errc error) {
   throw FileFailure(ErrorPolicy::DescriptionFile, fileName, std::make_error_code(error));
 }
 
 std::filesystem::path locateDescription(const std::string& fileName) {
-  const std::optional<std::filesystem::path> path = locate(fileName);
+  const std::optional<std::filesystem::path> path =
+      findDescriptionFile(fileName, ".", shippedDescriptionDirectory());
   if (!path) fail(fileName, std::errc::no_such_file_or_directory);
   return *path;
+}
+
+// A place named in full, or its end behind "..." where the row is too short.
+std::string fitted(const std::string& place, std::size_t width) {
+  if (place.size() <= width) return place;
+  return "..." + place.substr(place.size() - (width - 3));
 }
 
 // A key waiting before a line halts the display until the next key.
@@ -94,7 +85,15 @@ void showAreaDescription(Console& console, std::string_view fileStem) {
   if (reader.failed()) fail(fileName, std::errc::io_error);
 }
 
-void showMissingFilesAndEnd(Console& console) {
+std::vector<std::string> missingFilesPlaceLines(const std::vector<std::string>& places) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    lines.push_back(std::string(i == 0 ? kLookedInLabel : kAndInLabel) + places[i]);
+  }
+  return lines;
+}
+
+void showMissingFilesAndEnd(Console& console, const std::vector<std::string>& places) {
   console.clearScreen();
   console.moveCursor(10, 15);
   console.setColor(26, 0);
@@ -104,6 +103,13 @@ void showMissingFilesAndEnd(Console& console) {
   console.writeLine(kMissingFilesLines[1]);
   console.moveCursor(13, 15);
   console.writeLine(kMissingFilesLines[2]);
+  const std::vector<std::string> placeLines = missingFilesPlaceLines(places);
+  for (std::size_t i = 0; i < placeLines.size(); ++i) {
+    console.moveCursor(kFirstPlaceRow + static_cast<int>(i), 15);
+    console.write(fitted(placeLines[i], kPlaceWidth));
+  }
+  // Where the message alone leaves it.
+  console.moveCursor(14, 1);
   console.pauseSeconds(2);
 }
 

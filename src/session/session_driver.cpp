@@ -1,11 +1,14 @@
 #include "session/session_driver.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "editor/comment_sections.h"
 #include "files/area_description.h"
 #include "files/configuration.h"
 #include "files/date_line.h"
+#include "files/description_places.h"
 #include "files/output_choice.h"
 #include "record/appraisal.h"
 #include "record/error_policy.h"
@@ -133,13 +136,16 @@ SessionEnd failed(Console& console, const std::string& reason) {
 }
 
 // A description file could not be read: the user is told where the files
-// belong, and the message is kept for after the terminal is restored. The
+// belong and where they were looked for, and the message is kept for after the terminal is restored. The
 // end is a failure, so the exit status says so.
 SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure) {
   SessionEnd end{1, std::string("korvelin: ") + failure.what(), {}};
   end.linesToKeep.assign(kMissingFilesLines.begin(), kMissingFilesLines.end());
+  const std::vector<std::string> places = descriptionPlaces();
+  const std::vector<std::string> placeLines = missingFilesPlaceLines(places);
+  end.linesToKeep.insert(end.linesToKeep.end(), placeLines.begin(), placeLines.end());
   try {
-    showMissingFilesAndEnd(console);
+    showMissingFilesAndEnd(console, places);
   } catch (const QuitRequested&) {
     // F2 during the pause only shortens it: the program is ending anyway.
   }

@@ -186,7 +186,16 @@ TEST_F(AreaPassTest, MissingDescriptionFileEndsTheProgramWithTheMessageLeftReada
   EXPECT_EQ(screen->text(13),
             padded("              this program, move them to this directory and restart."));
   EXPECT_FALSE(screen->at(12, 15).blink);
-  for (int row : {1, 9, 11, 14, 22}) EXPECT_TRUE(rowIsBlank(*screen, row)) << "row " << row;
+  // Below it, the two places the file was looked for: here, and the
+  // shipped files beside the program.
+  const std::string lookedIn = "Looked in:  " + dir.path().string();
+  const std::string andIn =
+      "and in:     " + (std::filesystem::canonical(KORVELIN_BINARY).parent_path().parent_path() /
+                        "share" / "korvelin")
+                           .string();
+  EXPECT_EQ(screen->text(15), padded(std::string(14, ' ') + lookedIn)) << screen->dump();
+  EXPECT_EQ(screen->text(16), padded(std::string(14, ' ') + andIn)) << screen->dump();
+  for (int row : {1, 9, 11, 14, 17, 22}) EXPECT_TRUE(rowIsBlank(*screen, row)) << "row " << row;
 
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_NE(exitStatus(), "0") << "a missing file is a failure";
@@ -203,7 +212,9 @@ TEST_F(AreaPassTest, MissingDescriptionFileEndsTheProgramWithTheMessageLeftReada
   ASSERT_NE(first, 0) << shell.dump();
   EXPECT_EQ(shell.text(first + 1), padded("Please locate the 16 files associated with this"));
   EXPECT_EQ(shell.text(first + 2), padded("this program, move them to this directory and restart."));
-  EXPECT_EQ(shell.text(first + 3), padded("PROGRAM ENDED")) << shell.dump();
+  EXPECT_EQ(shell.text(first + 3), padded(lookedIn));
+  EXPECT_EQ(shell.text(first + 4), padded(andIn));
+  EXPECT_EQ(shell.text(first + 5), padded("PROGRAM ENDED")) << shell.dump();
 }
 
 }  // namespace

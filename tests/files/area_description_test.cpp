@@ -237,7 +237,7 @@ TEST_F(AreaDescriptionTest, FileIsReadAfreshEachTime) {
 TEST_F(AreaDescriptionTest, MissingFilesScreen) {
   console.moveCursor(3, 3);
   console.write("earlier screen");
-  showMissingFilesAndEnd(console);
+  showMissingFilesAndEnd(console, {"/home/jane/appraisals", "/usr/share/korvelin"});
   const Screen& screen = console.screen();
   EXPECT_EQ(screen.text(3), kBlankRow) << "the screen is cleared first";
   EXPECT_EQ(screen.text(10), row(std::string(14, ' ') + "FILES ARE NOT IN THIS DIRECTORY"));
@@ -248,8 +248,32 @@ TEST_F(AreaDescriptionTest, MissingFilesScreen) {
   EXPECT_EQ(screen.at(12, 15).foreground, 10);
   EXPECT_EQ(screen.text(13),
             row(std::string(14, ' ') + "this program, move them to this directory and restart."));
+  EXPECT_EQ(screen.text(14), kBlankRow);
+  // Both places looked in, below the message.
+  EXPECT_EQ(screen.text(15), row(std::string(14, ' ') + "Looked in:  /home/jane/appraisals"));
+  EXPECT_EQ(screen.text(16), row(std::string(14, ' ') + "and in:     /usr/share/korvelin"));
+  EXPECT_EQ(screen.at(15, 15).foreground, 10);
+  EXPECT_FALSE(blinks(screen.at(15, 15)));
+  for (int r = 17; r <= kTextAreaLastRow; ++r) EXPECT_EQ(screen.text(r), kBlankRow) << "row " << r;
   EXPECT_EQ(console.foreground(), 10);
+  EXPECT_EQ(console.cursorRow(), 14);
+  EXPECT_EQ(console.cursorColumn(), 1);
   EXPECT_EQ(backend.now(), 1000 + ticksToMillis(36));
+}
+
+TEST_F(AreaDescriptionTest, AnOverlongPlaceKeepsItsEndOnItsRow) {
+  const std::string deep = "/srv/" + std::string(70, 'd') + "/appraisals";
+  showMissingFilesAndEnd(console, {deep, "/usr/share/korvelin"});
+  const Screen& screen = console.screen();
+  const std::string line = "Looked in:  " + deep;
+  EXPECT_EQ(screen.text(15), row(std::string(14, ' ') + "..." + line.substr(line.size() - 63)));
+  EXPECT_EQ(screen.text(16), row(std::string(14, ' ') + "and in:     /usr/share/korvelin"));
+}
+
+TEST(MissingFilesPlaceLines, NameEachPlaceOnItsOwnLine) {
+  EXPECT_EQ(missingFilesPlaceLines({"/a", "/b"}),
+            (std::vector<std::string>{"Looked in:  /a", "and in:     /b"}));
+  EXPECT_EQ(missingFilesPlaceLines({"/a"}), (std::vector<std::string>{"Looked in:  /a"}));
 }
 
 }  // namespace

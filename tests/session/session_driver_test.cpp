@@ -5,7 +5,9 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "files/description_places.h"
 #include "support/description_files.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
@@ -40,6 +42,16 @@ const std::vector<std::string> kMissingFilesText{
     "Please locate the 16 files associated with this",
     "this program, move them to this directory and restart.",
 };
+
+// The three lines and then the two places the file was looked for: the
+// working directory, and the shipped files beside this (test) program.
+std::vector<std::string> missingFilesLinesKept(const std::filesystem::path& workingDirectory) {
+  std::vector<std::string> lines = kMissingFilesText;
+  lines.push_back("Looked in:  " + workingDirectory.string());
+  lines.push_back("and in:     " +
+                  shippedDirectoryFor(std::filesystem::read_symlink("/proc/self/exe")).string());
+  return lines;
+}
 
 void expectMissingFilesScreen(const Screen& screen) {
   EXPECT_EQ(screen.text(10, 15, 31), kMissingFilesText[0]) << testing::dump(screen);
@@ -218,7 +230,7 @@ TEST_F(SessionDriverTest, AMissingDescriptionFileEndsTheSessionAsAFailure) {
   EXPECT_EQ(backend.screensAtKeyWaits().back().text(15, 1, 26), "Description of area APPEAR");
 
   EXPECT_NE(end.exitStatus, 0);
-  EXPECT_EQ(end.linesToKeep, kMissingFilesText);
+  EXPECT_EQ(end.linesToKeep, missingFilesLinesKept(directory.path()));
   EXPECT_NE(end.errorLine.find("HOUSE.REV"), std::string::npos) << end.errorLine;
   // The message stays: the screen is not cleared at the end.
   expectMissingFilesScreen(console.screen());
@@ -240,7 +252,7 @@ TEST_F(SessionDriverTest, QuitKeyDuringTheMissingFilesPauseOnlyShortensIt) {
   const SessionEnd end = runSession(console);
   EXPECT_TRUE(backend.scriptDone());
   EXPECT_NE(end.exitStatus, 0);
-  EXPECT_EQ(end.linesToKeep, kMissingFilesText);
+  EXPECT_EQ(end.linesToKeep, missingFilesLinesKept(directory.path()));
   expectMissingFilesScreen(console.screen());
 }
 

@@ -1,0 +1,27 @@
+# The Debian package (cpack -G DEB in the build directory): the install
+# layout of the top-level CMakeLists.txt under /usr.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvelin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "Korvelin developers <korvelin@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+ Korvelin walks a manager through the performance appraisal of one employee
+ at a time, full screen and from the keyboard, on an 80 x 25 terminal: vital
+ statistics, a rating for each of sixteen performance areas, a summary,
+ two comment sections, and a report written to a text file and, if wanted,
+ printed through lp.")
+# Depends comes from the libraries the program really loads
+# (dpkg-shlibdeps): none for the static program, the C and C++ and terminfo
+# libraries for a dynamic one. The terminal descriptions come from
+# ncurses-base, which every Debian system has.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Printing goes through lp; without it the report is still written to a file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+include(CPack)
