@@ -11,12 +11,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Korvelin walks a manager through the performance appraisal of one employee
- at a time, full screen and from the keyboard, on an 80 x 25 terminal: vital
- statistics, a rating for each of sixteen performance areas, a summary,
- two comment sections, and a report written to a text file and, if wanted,
- printed through lp.")
+# The lines below the summary line (cpack indents them).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Korvelin walks a manager through the performance appraisal of one employee
+at a time, full screen and from the keyboard, on an 80 x 25 terminal: vital
+statistics, a rating for each of sixteen performance areas, a summary, two
+comment sections, and a report written to a text file and, if wanted,
+printed through lp.")
 # Depends comes from the libraries the program really loads
 # (dpkg-shlibdeps): none for the static program, the C and C++ and terminfo
 # libraries for a dynamic one. The terminal descriptions come from

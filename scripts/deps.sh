@@ -30,6 +30,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
 # locales: the locale sources from which the tests build ISO-8859-1 and
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
+# The installed-program tests: the manual page linters, man itself, and what
+# builds and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
+TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).

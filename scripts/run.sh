@@ -11,6 +11,10 @@ ensure_packages "${BUILD_PACKAGES[@]}"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF >/dev/null
 cmake --build build-release >/dev/null
 mkdir -p run
-cp -p data/*.REV run/ 2>/dev/null || true
+# Only the description files run/ lacks: one already there may have been
+# edited, and stays as it is.
+for rev in data/*.REV; do
+  [ -e "run/$(basename "$rev")" ] || cp -p "$rev" run/
+done
 cd run
 exec "$top/build-release/korvelin"
