@@ -31,6 +31,10 @@ struct IdleFigures {
 struct ProgramFigures {
   std::string name;
   KeyTimings startUp;  // first byte unused: start to the last byte of the first screen
+  // The same from a cold page cache (bench/cold_start.h), and how many bytes
+  // of the program's start-up files the eviction left cached, per start.
+  KeyTimings coldStartUp;
+  std::vector<double> cachedAfterEvictionBytes;
   KeyTimings echo;
   std::optional<IdleFigures> idle;
   std::optional<std::uint64_t> peakResidentKib;

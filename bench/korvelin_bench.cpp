@@ -4,6 +4,7 @@
 //
 // korvelin_bench --korvelin PATH --data DIR [--runs N] [--appraisals N]
 //                [--idle-seconds N] [--peers dialog,whiptail|none]
+//                [--cold-runs N]
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cold_start.h"
 #include "figures.h"
 #include "korvelin_session.h"
 #include "measure.h"
@@ -33,6 +35,7 @@ struct Options {
   std::string korvelin;
   std::string data;
   int runs = 20;
+  int coldRuns = 20;
   SessionPlan plan;
   std::vector<std::string> peers{"dialog", "whiptail"};
 };
@@ -49,6 +52,8 @@ Options parse(int argc, char** argv) {
       options.data = value;
     } else if (arg == "--runs") {
       options.runs = std::stoi(value);
+    } else if (arg == "--cold-runs") {
+      options.coldRuns = std::stoi(value);
     } else if (arg == "--appraisals") {
       options.plan.appraisals = std::stoi(value);
     } else if (arg == "--idle-seconds") {
@@ -68,7 +73,7 @@ Options parse(int argc, char** argv) {
   }
   if (options.korvelin.empty() || options.data.empty()) {
     throw std::invalid_argument("usage: korvelin_bench --korvelin PATH --data DIR [--runs N] "
-                                "[--appraisals N] [--idle-seconds N] [--peers a,b|none]");
+                                "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N]");
   }
   return options;
 }
@@ -166,6 +171,18 @@ int main(int argc, char** argv) {
       measurePeerSession(launch, options.plan.echoRounds, options.plan.echoPerRound,
                          options.plan.idleSeconds, peer);
       peers.push_back(std::move(peer));
+    }
+
+    // Cold starts last, each program in turn in the same runs.
+    if (options.coldRuns > 0) {
+      std::vector<Launch> launches{korvelin};
+      std::vector<ProgramFigures*> figures{&ours};
+      for (ProgramFigures& peer : peers) {
+        launches.push_back(launchOf({peer.name, "--inputbox", "Name", "10", "60"}, directory.path));
+        figures.push_back(&peer);
+      }
+      progress(std::to_string(options.coldRuns) + " cold start-ups each, in turn");
+      measureColdStartUps(launches, options.coldRuns, figures);
     }
 
     std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"

@@ -30,11 +30,15 @@ std::vector<Row> comparisonRows() {
   const auto ms = [](double value) { return millis(value); };
   const auto count = [](double value) { return format("%.0f", value); };
   const auto oneDecimal = [](double value) { return format("%.1f", value); };
+  const auto wholeKib = [](double value) { return format("%.0f KiB", value); };
   const auto mib = [](double kib) { return format("%.2f MiB", kib / 1024.0) + format(" (%.0f KiB)", kib); };
   return {
       {"start-up to first screen, median", [](const ProgramFigures& f) { return median(f.startUp.lastByteMicros); }, ms},
       {"start-up to first screen, p95", [](const ProgramFigures& f) { return percentile(f.startUp.lastByteMicros, 95); }, ms},
       {"first screen, bytes", [](const ProgramFigures& f) { return median(f.startUp.bytes); }, count},
+      {"cold start-up (start-up files evicted), median", [](const ProgramFigures& f) { return median(f.coldStartUp.lastByteMicros); }, ms},
+      {"cold start-up (start-up files evicted), p95", [](const ProgramFigures& f) { return percentile(f.coldStartUp.lastByteMicros, 95); }, ms},
+      {"start-up files still cached after eviction, median", [](const ProgramFigures& f) { return median(f.cachedAfterEvictionBytes) / 1024.0; }, wholeKib},
       {"echo, first byte, median", [](const ProgramFigures& f) { return median(f.echo.firstByteMicros); }, ms},
       {"echo, first byte, p95", [](const ProgramFigures& f) { return percentile(f.echo.firstByteMicros, 95); }, ms},
       {"echo, last byte, median", [](const ProgramFigures& f) { return median(f.echo.lastByteMicros); }, ms},

@@ -3,7 +3,7 @@
 # them: the whole program in a pseudo-terminal of 80 x 25 beside dialog and
 # whiptail, then the micro-benchmarks of the hot paths. Arguments go to the
 # whole-program benchmark (--runs N, --appraisals N, --idle-seconds N,
-# --peers dialog,whiptail|none).
+# --peers dialog,whiptail|none, --cold-runs N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
@@ -14,7 +14,9 @@ ensure_packages dialog whiptail || echo "bench.sh: going on without the missing 
 
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF -DKORVELIN_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target korvelin korvelin_bench korvelin_micro_bench
-"$build/bench/korvelin_bench" --korvelin "$build/korvelin" --data data "$@"
+cmake --build "$build" -j2 --target korvelin korvelin_man_page korvelin_bench korvelin_micro_bench
+# The program as it is installed (stripped), which is what a cold start reads.
+cmake --install "$build" --prefix "$build/installed" >/dev/null
+"$build/bench/korvelin_bench" --korvelin "$build/installed/bin/korvelin" --data data "$@"
 echo
 "$build/bench/korvelin_micro_bench" --benchmark_min_time=0.5
