@@ -57,6 +57,9 @@ std::string usageText(std::string_view shippedDirectory) {
       "  *.REV          the sixteen area description files (KNOW.REV ... HOUSE.REV),\n"
       "                 only read; one here is used instead of the shipped one\n"
       "  INITIALS.prn   the report, named after the employee's initials; written\n"
+      "  KORVELIN.SAV   the appraisal in progress, kept as you go so that it can be\n"
+      "                 continued after a crash; removed when the report is written\n"
+      "                 or F2 is pressed\n"
       "\n"
       "Shipped description files: ";
   text += shippedDirectory;
