@@ -48,7 +48,7 @@ std::string usageText(std::string_view shippedDirectory) {
       "Usage: korvelin [--help | --version]\n"
       "\n"
       "Walks a manager through the performance appraisal of one employee at a\n"
-      "time, full screen and from the keyboard, on a terminal of 80 x 25.\n"
+      "time, full screen and from the keyboard, in a terminal of at least 80 x 24.\n"
       "F2 ends the program at any moment.\n"
       "\n"
       "Files, all in the current directory:\n"
