@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/paste.h"
+#include "editor/typed_text.h"
+
 namespace korvelin {
 
 namespace {
@@ -84,19 +87,20 @@ bool spaceAt(Editor& editor, int column) {
   return column <= editor.width() && editor.currentLine()[at(column - 1)] == ' ';
 }
 
-// Joins the current line to the previous one: a space typed just past the
-// previous line's end re-wraps from there, then the space and the character
-// before it are taken out again, leaving one space at the join.
-void joinWithPreviousLine(Editor& editor) {
-  TextCursor join{editor.cursor.line - 1, editor.width() + 1};
-  insertWithReflow(editor.buffer, ' ', join, editor.width(), editor.lineCount());
-  // The space lands on the previous line or the one below it, never past
-  // the last line, because the text after it fitted before the join.
-  std::string& joined = editor.line(join.line);
-  joined.erase(join.column > 2 ? at(join.column - 3) : 0, 2);
-  joined.resize(at(editor.width()), ' ');
-  editor.cursor = {join.line, join.column - 1};
-  drawLines(editor, 1, editor.lineCount());
+// Sounded when a key is refused, so nothing the user typed vanishes unheard.
+void refuse(Editor& editor) { editor.console.playTone(kNoActionTone, 1); }
+
+// Joins the current line to the previous one, re-wrapping to the last line;
+// refused whole when that would push text past the last line.
+void joinLines(Editor& editor) {
+  const int previous = editor.cursor.line - 1;
+  const ReflowOutcome outcome = joinWithPreviousLine(editor.buffer, editor.cursor, editor.width(),
+                                                     editor.lineCount(), Overflow::Refuse);
+  if (outcome.refused) {
+    refuse(editor);
+    return;
+  }
+  drawLines(editor, previous, outcome.lastLineChanged);
 }
 
 void backspace(Editor& editor) {
@@ -107,7 +111,7 @@ void backspace(Editor& editor) {
     text.push_back(' ');
     --cursor.column;
   } else if (cursor.line > 1) {
-    joinWithPreviousLine(editor);
+    joinLines(editor);
   } else {
     // The top-left corner: the help line promises a reformat here.
     reformatAll(editor.buffer, editor.width(), editor.lineCount());
@@ -191,8 +195,17 @@ void typeCharacter(Editor& editor, char ch) {
   TextCursor& cursor = editor.cursor;
   bool placed = true;
   if (editor.insertMode) {
-    insertWithReflow(editor.buffer, ch, cursor, editor.width(), editor.lineCount());
-    drawLines(editor, 1, editor.lineCount());
+    // A character whose re-wrap would push text past the last line is
+    // refused whole, so no word falls off the end unheard.
+    const int first = cursor.line;
+    const ReflowOutcome outcome = insertWithReflow(editor.buffer, ch, cursor, editor.width(),
+                                                   editor.lineCount(), Overflow::Refuse);
+    if (outcome.refused) {
+      refuse(editor);
+      placed = false;
+    } else {
+      drawLines(editor, first, outcome.lastLineChanged);
+    }
   } else {
     if (cursor.column > editor.width()) {
       // A line has no column past its end: the character goes to the start
@@ -210,14 +223,22 @@ void typeCharacter(Editor& editor, char ch) {
       ++cursor.column;
     }
   }
-  if (cursor.line > editor.lineCount()) {
-    // The re-wrap pushed the character off the last line with the words
-    // around it; the cursor stays at the end of the last line.
-    cursor = {editor.lineCount(), editor.width()};
-  }
-  // Only the lowercase y completes Ctrl-Q y; a dropped y deletes nothing.
+  // Only the lowercase y completes Ctrl-Q y; a refused y deletes nothing.
   if (editor.ctrlQPending && ch == 'y' && placed) deleteToLineEnd(editor);
   editor.ctrlQPending = false;
+}
+
+// A paste goes in as one block of typed text: one re-wrap, one frame, and at
+// most one tone when it does not fit whole. A pasted y never completes
+// Ctrl-Q y, which is a command, not text.
+void paste(Editor& editor, std::string_view pasted) {
+  const std::string text = editorTextOf(pasted);
+  if (text.empty()) return;
+  const TypedTextOutcome outcome = typeText(editor.buffer, text, editor.cursor, editor.insertMode,
+                                            editor.width(), editor.lineCount());
+  drawLines(editor, outcome.firstLineChanged, outcome.lastLineChanged);
+  editor.ctrlQPending = false;
+  if (outcome.cut) refuse(editor);
 }
 
 void actOn(Editor& editor, KeyCode key) {
@@ -318,7 +339,11 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
     const KeyText key = watcher != nullptr
                             ? watcher->nextKey(console, {buffer, editor.cursor, editor.insertMode})
                             : console.waitKey();
-    actOn(editor, keyCodeOf(key));
+    if (isPaste(key)) {
+      paste(editor, pastedText(key));
+    } else {
+      actOn(editor, keyCodeOf(key));
+    }
   }
 
   console.moveCursor(savedRow, savedColumn, true);

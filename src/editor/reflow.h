@@ -36,14 +36,43 @@ void splitLine(std::string& text, std::string& rest, int width);
 // space stays.
 void squeezeSpaces(std::string& text);
 
+// What happens to text that a re-wrap cannot fit above the last line.
+enum class Overflow {
+  Discard,  // it is lost, and the rest of the change is made
+  Refuse,   // the whole change is refused and the buffer stays as it was
+};
+
+// What an insert or a join did.
+struct ReflowOutcome {
+  // Only with Overflow::Refuse: text would have gone past the last line, so
+  // nothing changed (the cursor neither).
+  bool refused = false;
+  // The lines from the cursor's line (the line above it for a join) to this
+  // one may have changed; every other line is as it was.
+  int lastLineChanged = 0;
+};
+
 // Inserts `ch` at `cursor`. When the cursor's line has a space in its last
 // column, only that line changes (the space falls off). Otherwise the lines
 // from the cursor's line to `lineCount` are re-wrapped as one flow of words
-// (blank lines and runs of spaces vanish); what does not fit is lost. The
-// cursor ends just after the inserted character, or at (lineCount + 1, 1)
-// when the character was among the lost text. Any byte, 255 included, is an
-// ordinary character here: the cursor is tracked apart from the text.
-void insertWithReflow(LineBuffer& buffer, char ch, TextCursor& cursor, int width, int lineCount);
+// (blank lines and runs of spaces vanish); what does not fit is handled as
+// `overflow` says. The cursor ends just after the inserted character, or at
+// (lineCount + 1, 1) when the character was among the discarded text. Any
+// byte, 255 included, is an ordinary character here: the cursor is tracked
+// apart from the text.
+// The re-wrap stops early at the first line after which the stored lines
+// would come out unchanged, so typing costs what it changes, not the buffer.
+ReflowOutcome insertWithReflow(LineBuffer& buffer, char ch, TextCursor& cursor, int width,
+                               int lineCount, Overflow overflow = Overflow::Discard);
+
+// Backspace at column 1 of `cursor.line` (2 or below): joins that line's
+// text onto the previous line with one space and re-wraps from the previous
+// line to `lineCount`. The cursor goes to the first character of the text
+// that followed the join. No character is ever removed: when the previous
+// line is full to its last column its text stays whole and the joined text
+// wraps below it.
+ReflowOutcome joinWithPreviousLine(LineBuffer& buffer, TextCursor& cursor, int width,
+                                   int lineCount, Overflow overflow = Overflow::Discard);
 
 // Re-wraps lines 1 to `lineCount` as one flow of words, discarding what
 // does not fit. A blank line 1 leaves one leading space in column 1.

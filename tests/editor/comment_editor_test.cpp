@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/paste.h"
 #include "support/scripted_backend.h"
 
 namespace korvelin {
@@ -153,9 +154,9 @@ TEST(CommentEditor, TypingAndWrapping) {
       {"overwrite past the end of line 15 drops the character with a beep",
        textFor(withLine15({}, letters(69))), times(14, kDown) + Keys{kIns, kEnd} + typed("x"),
        withLine15({}, letters(69)), {15, 70}, 15, 0, 1},
-      {"insert past the end of a full line 15 loses the character",
+      {"insert past the end of a full line 15 is refused with the tone",
        textFor(withLine15({}, letters(69))), times(14, kDown) + Keys{kEnd} + typed("x"),
-       withLine15({}, letters(69)), {15, 69}, 15},
+       withLine15({}, letters(69)), {15, 70}, 15, 1},
       {"a typed 255 is an ordinary character, also with a 255 already in the text",
        textFor({"\xFF" + letters(60) + " bbbbbbb"}), Keys{kEnd} + typed("\xFF"),
        {"\xFF" + letters(60), "bbbbbbb\xFF"}, {2, 9}, 2},
@@ -169,9 +170,9 @@ TEST(CommentEditor, DeletingAndJoining) {
   const std::vector<EditorCase> cases = {
       {"Backspace at column 1 joins with the previous line", textFor({"hello", "world"}),
        {kDown, kBackspace}, {"hello world"}, {1, 7}, 1},
-      {"Backspace at column 1 after a full previous line takes its last character",
-       textFor({letters(65) + " zzz", "next"}), {kDown, kBackspace}, {letters(65), "zz next"},
-       {2, 4}, 2},
+      {"Backspace at column 1 after a full previous line keeps its last word there",
+       textFor({letters(65) + " zzz", "next"}), {kDown, kBackspace},
+       {letters(65) + " zzz", "next"}, {2, 1}, 2},
       {"Backspace at column 1 after a blank previous line", textFor({"keep  this", "", "word"}),
        {kDown, kDown, kBackspace}, {"keep  this", "word"}, {2, 1}, 2},
       {"Backspace at column 1 of a blank line after a lone word", textFor({"hello"}),
@@ -270,6 +271,128 @@ TEST(CommentEditor, CountCoversTheCursorAndEveryLineHoldingText) {
   for (const EditorCase& c : cases) runCase(c);
 }
 
+// Lines of one long word each, a different letter on each line from `first`.
+std::vector<std::string> fullWords(int count, char first = 'c') {
+  std::vector<std::string> lines;
+  for (int n = 0; n < count; ++n) lines.push_back(letters(kWidth, static_cast<char>(first + n)));
+  return lines;
+}
+
+std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+// No key loses text without a tone: a join keeps every character, and a key
+// whose re-wrap would push text past line 15 changes nothing and sounds once.
+TEST(CommentEditor, NothingTypedIsLostWithoutATone) {
+  const std::string fullLine = letters(60) + " " + letters(8, 'b');
+  const std::vector<EditorCase> cases = {
+      {"a join onto a line full to column 69 wraps the joined words whole below it",
+       textFor({fullLine, "cc dd", "ee"}), {kDown, kBackspace}, {fullLine, "cc dd ee"}, {2, 1},
+       2},
+      {"a join onto a line of 69 letters", textFor({letters(69), "next"}), {kDown, kBackspace},
+       {letters(69), "next"}, {2, 1}, 2},
+      {"a join onto a full line with nothing after it", textFor({fullLine}), {kDown, kBackspace},
+       {fullLine}, {1, 70}, 1},
+      {"a join that would push a word past line 15 is refused with the tone",
+       textFor(with({letters(68, 'b')}, fullWords(14))), {kDown, kBackspace},
+       with({letters(68, 'b')}, fullWords(14)), {2, 1}, 15, 1},
+      {"a character whose re-wrap would push a word past line 15 is refused with the tone",
+       textFor(fullWords(15)), typed("x"), fullWords(15), {1, 1}, 15, 1},
+      {"a refused y after Ctrl-Q deletes nothing", textFor(fullWords(15)),
+       Keys{kCtrlQ} + typed("y"), fullWords(15), {1, 1}, 15, 1},
+      {"every refused key sounds once", textFor(fullWords(15)), typed("xyz"), fullWords(15),
+       {1, 1}, 15, 3},
+  };
+  for (const EditorCase& c : cases) runCase(c);
+}
+
+std::string repeated(std::string_view word, int count, std::string_view separator = " ") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += separator;
+    text += word;
+  }
+  return text;
+}
+
+TEST(CommentEditor, APasteGoesInAsTypedText) {
+  // Typing a space after a line's 14th "word" carries that word down (the
+  // cursor counts as part of it), so typed or pasted, each line keeps 13.
+  std::vector<std::string> boxOfWords(14, repeated("word", 13));
+  boxOfWords.push_back(repeated("word", 14));
+  const std::vector<EditorCase> cases = {
+      {"a paste is typed at the cursor", textFor({"say  it"}),
+       times(4, kRight) + Keys{pasteKey("hello world")}, {"say hello world it"}, {1, 16}, 1},
+      {"line ends and Tabs in a paste separate words; no other control character acts", "",
+       Keys{pasteKey("one\r\ntwo\tthree\rfour\nfive\x1b\x19\x08\x11y")},
+       {"one two three four fivey"}, {1, 25}, 1},
+      {"a paste in overwrite mode goes on at the start of the next line",
+       textFor({letters(67), "next"}), Keys{kIns, kEnd, pasteKey("XYZ")},
+       {letters(67) + "XY", "Zext"}, {2, 2}, 2},
+      {"a paste that does not fit stops after its last whole word, with one tone",
+       textFor(with(fullWords(14), {letters(60, 'z')})),
+       times(14, kDown) + Keys{kEnd, pasteKey(" the report more complete")},
+       with(fullWords(14), {letters(60, 'z') + " the"}), {15, 65}, 15, 1},
+      {"a paste whose first word does not fit changes nothing", textFor(fullWords(15)),
+       Keys{pasteKey("more")}, fullWords(15), {1, 1}, 15, 1},
+      {"5,000 pasted characters fill the box up to the last whole word, with one tone", "",
+       Keys{pasteKey(repeated("word", 1000))}, boxOfWords, {15, 70}, 15, 1},
+      {"a paste of control characters only does nothing", textFor({"abc"}),
+       Keys{pasteKey("\x1b\x19\x08\x11")}, {"abc"}, {1, 1}, 1},
+  };
+  for (const EditorCase& c : cases) runCase(c);
+}
+
+struct Edited {
+  CommentList list;
+  CursorState cursor;
+};
+
+Edited editWith(const std::string& text, const Keys& keys) {
+  ScriptedBackend backend;
+  Console console{backend};
+  console.moveCursor(24, 1);
+  for (const KeyText& key : keys + Keys{kEsc}) backend.press(key, testing::Arrival::Already);
+  Appraisal appraisal;
+  LineBuffer buffer;
+  edit(console, appraisal, CommentSection::Improvement, text, kFrame, buffer);
+  return {appraisal.improvementComments, backend.shown().cursor};
+}
+
+TEST(CommentEditor, APasteGivesWhatTypingItsCharactersGives) {
+  struct PasteCase {
+    const char* name;
+    std::string text;
+    Keys moves;
+    std::string pasted;
+  };
+  const std::string full = letters(60) + " bbbbbbbb";
+  const std::vector<PasteCase> cases = {
+      {"into a full line, blank lines and runs of spaces below",
+       textFor({"keep  this", full, "", "  tail  words", "", "end"}), {kDown, kRight, kRight},
+       "many words that wrap across the lines below, then more words again and again"},
+      {"past the end of a full line", textFor({full, "next line"}), {kEnd}, "and on and on"},
+      {"a 255 and long words", textFor({"\xFF abc"}), {kEnd}, "\xFF" + letters(80, 'q') + " x"},
+      {"in overwrite mode across several lines", textFor({"abc", "def", "ghi"}),
+       {kIns, kRight}, letters(150, 'o')},
+      {"a space after a full line", textFor({letters(69), "x"}), {kEnd}, " y"},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Edited typedOneByOne = editWith(c.text, c.moves + typed(c.pasted));
+    const Edited pasted = editWith(c.text, c.moves + Keys{pasteKey(c.pasted)});
+    for (int n = 1; n <= kLines; ++n) {
+      const auto index = static_cast<std::size_t>(n);
+      EXPECT_EQ(pasted.list.lines[index], typedOneByOne.list.lines[index]) << "line " << n;
+    }
+    EXPECT_EQ(pasted.list.count, typedOneByOne.list.count);
+    EXPECT_EQ(pasted.cursor.row, typedOneByOne.cursor.row);
+    EXPECT_EQ(pasted.cursor.column, typedOneByOne.cursor.column);
+  }
+}
+
 struct EditorTest : ::testing::Test {
   ScriptedBackend backend;
   Console console{backend};
@@ -315,6 +438,30 @@ TEST_F(EditorTest, EachSectionGoesToItsOwnListAndEachCallStartsAfresh) {
     for (int slot = 16; slot < kLineSlots; ++slot) {
       EXPECT_EQ(list->lines[static_cast<std::size_t>(slot)], "") << "slot " << slot;
     }
+  }
+}
+
+TEST_F(EditorTest, ALongPasteIsShownInOneFrame) {
+  console.moveCursor(24, 1);
+  const std::string pasted = repeated("word", 1000);
+  backend.press(pasteKey(pasted));
+  backend.press(kEsc);
+  std::vector<Screen> afterPaste;
+  bool pasteTaken = false;
+  backend.setPresentHook([&](const Screen& screen) {
+    if (pasteTaken) afterPaste.push_back(screen);
+    // The first frame, before the paste is read, shows the empty box.
+    pasteTaken = true;
+  });
+  edit(console, appraisal, CommentSection::Improvement, "", kFrame, buffer);
+  // One frame with the whole paste in it, shown with the tone for the words
+  // that did not fit, and the same frame again while the editor waits.
+  ASSERT_EQ(afterPaste.size(), 2U);
+  EXPECT_EQ(backend.tones().size(), 1U);
+  EXPECT_EQ(afterPaste[0].text(19, 7, 69), repeated("word", 14));
+  EXPECT_EQ(afterPaste[0].text(5, 7, 69), padded(repeated("word", 13)));
+  for (int row = 5; row <= 19; ++row) {
+    EXPECT_EQ(afterPaste[0].text(row), afterPaste[1].text(row)) << "row " << row;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,142 @@ TEST(InsertWithReflow, PutsTheCharacterAndCursorWhereTheStepsSay) {
     expectBuffer(buffer, bufferOf(c.expectedLines, c.width, c.lineCount));
     EXPECT_EQ(cursor.line, c.expectedCursor.line);
     EXPECT_EQ(cursor.column, c.expectedCursor.column);
+  }
+}
+
+// The insertion exactly as its steps read: the marked text is re-wrapped
+// from the cursor's line all the way to the last line every time. The
+// editor's insertion stops as soon as the lines below would come out as
+// they stand; it must give the same lines and cursor.
+void insertByTheSteps(LineBuffer& buffer, char ch, TextCursor& cursor, int width, int lineCount) {
+  std::string& line = buffer.lines[static_cast<std::size_t>(cursor.line)];
+  const auto at = static_cast<std::size_t>(cursor.column - 1);
+  if (at < static_cast<std::size_t>(width) && line.back() == ' ') {
+    line.insert(at, 1, ch);
+    line.resize(static_cast<std::size_t>(width));
+    ++cursor.column;
+    return;
+  }
+  // Words as vectors of (byte, marked) so the marker is kept apart.
+  using Char = std::pair<char, bool>;
+  std::vector<Char> c;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i == at) c.push_back({ch, true});
+    c.push_back({line[i], false});
+  }
+  if (at >= line.size()) c.push_back({ch, true});
+  for (int g = cursor.line + 1; g <= lineCount; ++g) {
+    c.push_back({' ', false});
+    for (char x : buffer.lines[static_cast<std::size_t>(g)]) c.push_back({x, false});
+  }
+  const auto isSpace = [](const Char& x) { return x.first == ' ' && !x.second; };
+  while (!c.empty() && isSpace(c.front())) c.erase(c.begin());
+  while (!c.empty() && isSpace(c.back())) c.pop_back();
+  std::vector<Char> flow;
+  for (const Char& x : c) {
+    if (isSpace(x) && !flow.empty() && isSpace(flow.back())) continue;
+    flow.push_back(x);
+  }
+  TextCursor found{lineCount + 1, 0};
+  for (int g = cursor.line; g <= lineCount; ++g) {
+    std::vector<Char> text = flow;
+    text.insert(text.end(), static_cast<std::size_t>(width + 1), Char{' ', false});
+    int k = width + 1;
+    while (k > 1 && !isSpace(text[static_cast<std::size_t>(k - 1)])) --k;
+    std::vector<Char> rest;
+    if (k == 1) {
+      rest.assign(text.begin() + width, text.end());
+      text.resize(static_cast<std::size_t>(width));
+    } else {
+      rest.assign(text.begin() + k, text.end());
+      text.resize(static_cast<std::size_t>(k - 1));
+    }
+    text.resize(static_cast<std::size_t>(width), Char{' ', false});
+    while (!rest.empty() && isSpace(rest.back())) rest.pop_back();
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i].second && found.column == 0) found = {g, static_cast<int>(i) + 1};
+      out.push_back(text[i].first);
+    }
+    buffer.lines[static_cast<std::size_t>(g)] = out;
+    flow = rest;
+  }
+  cursor = {found.line, found.column + 1};
+}
+
+// Random lines of short and long words, blank lines and runs of spaces, some
+// of them wrapped already as typing leaves them.
+LineBuffer randomBuffer(std::mt19937& random, int width, int lineCount) {
+  std::vector<std::string> lines;
+  std::uniform_int_distribution<int> kind(0, 9);
+  for (int n = 1; n <= lineCount; ++n) {
+    std::string line;
+    const int k = kind(random);
+    if (k >= 2) {
+      std::uniform_int_distribution<int> wordLength(1, k == 9 ? width + 3 : 6);
+      std::uniform_int_distribution<int> spaces(1, k == 8 ? 3 : 1);
+      while (static_cast<int>(line.size()) < width) {
+        line += std::string(static_cast<std::size_t>(wordLength(random)),
+                            static_cast<char>('a' + n % 26));
+        line += std::string(static_cast<std::size_t>(spaces(random)), ' ');
+      }
+      line.resize(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, width)(random)));
+    }
+    lines.push_back(line);
+  }
+  LineBuffer buffer = bufferOf(lines, width, lineCount);
+  if (kind(random) < 5) reformatAll(buffer, width, lineCount);
+  return buffer;
+}
+
+TEST(InsertWithReflow, StoppingEarlyGivesWhatTheWholeRewrapGives) {
+  std::mt19937 random(20261212);
+  for (const auto& [width, lineCount] : {std::pair{10, 5}, std::pair{kWidth, kLines}}) {
+    for (int round = 0; round < 4000; ++round) {
+      const LineBuffer start = randomBuffer(random, width, lineCount);
+      const TextCursor cursor{std::uniform_int_distribution<int>(1, lineCount)(random),
+                              std::uniform_int_distribution<int>(1, width + 1)(random)};
+      const char ch = "x \xFF"[round % 3];
+      LineBuffer expected = start;
+      TextCursor expectedCursor = cursor;
+      insertByTheSteps(expected, ch, expectedCursor, width, lineCount);
+      LineBuffer actual = start;
+      TextCursor actualCursor = cursor;
+      insertWithReflow(actual, ch, actualCursor, width, lineCount);
+      ASSERT_EQ(actual.lines, expected.lines)
+          << "round " << round << ", width " << width << ", cursor (" << cursor.line << ", "
+          << cursor.column << ")";
+      ASSERT_EQ(actualCursor, expectedCursor) << "round " << round << ", width " << width;
+    }
+  }
+}
+
+TEST(InsertWithReflow, RefusedWholeWhenTextWouldGoPastTheLastLine) {
+  struct RefuseCase {
+    const char* name;
+    std::vector<std::string> lines;
+    TextCursor cursor;
+    bool refused;
+  };
+  const std::vector<RefuseCase> cases = {
+      {"a word pushed past the last line", {"aaaa bbbbb", "cccc ddddd", "eeee fffff"}, {1, 1},
+       true},
+      {"the typed character itself past the last line", {"", "", "eeee fffff"}, {3, 11}, true},
+      {"room on the last line", {"aaaa bbbbb", "cccc dd", "eeee"}, {1, 1}, false},
+  };
+  for (const RefuseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineBuffer start = bufferOf(c.lines, 10, 3);
+    LineBuffer buffer = start;
+    TextCursor cursor = c.cursor;
+    const ReflowOutcome outcome = insertWithReflow(buffer, 'X', cursor, 10, 3, Overflow::Refuse);
+    EXPECT_EQ(outcome.refused, c.refused);
+    if (c.refused) {
+      expectBuffer(buffer, start);
+      EXPECT_EQ(cursor, c.cursor);
+    } else {
+      EXPECT_NE(buffer.lines, start.lines);
+    }
   }
 }
 
