@@ -40,7 +40,7 @@ void KeyAssembler::add(std::string_view bytes, Millis time) {
 int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
   int refused = 0;
   for (;;) {
-    if (loneEscAt_ && !pending_.empty()) {
+    if (loneEscAt_ && !pending_.empty() && !paste_.inPaste()) {
       const std::optional<DecodeResult> rest = decodeLateRest(pending_, table_);
       if (rest && rest->status == DecodeStatus::Drop) {
         pending_.erase(0, rest->length);
@@ -62,10 +62,11 @@ int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
       restWaitEnds_.reset();
     }
 
-    std::vector<KeyText> decoded = takeKeys(pending_, table_, *codec_, &refused);
+    std::vector<KeyText> decoded = paste_.take(pending_, table_, *codec_, &refused);
     const bool completedSome = !decoded.empty();
     for (KeyText& key : decoded) keys.push_back(std::move(key));
-    if (pending_.empty()) {
+    // What waits inside a paste is text until the paste's end mark comes.
+    if (pending_.empty() || paste_.inPaste()) {
       partialSince_.reset();
       return refused;
     }

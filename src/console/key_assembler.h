@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/bracketed_paste.h"
 #include "console/key_decoder.h"
 #include "console/locale_codec.h"
 
@@ -59,6 +60,11 @@ class KeyAssembler {
 
   Millis escapeWait() const { return escapeWait_; }
 
+  // From now on a paste between these marks comes as one paste key text
+  // (see paste.h); the bytes inside it are text, never keys, and wait for
+  // the end mark however long it takes.
+  void takePastes(BracketedPaste marks) { paste_ = PasteReader(std::move(marks)); }
+
  private:
   KeyTable table_;
   const LocaleCodec* codec_;
@@ -67,6 +73,7 @@ class KeyAssembler {
   std::optional<Millis> partialSince_;  // since when pending_ waits for its rest
   std::optional<Millis> loneEscAt_;    // when a lone Esc was last taken as the key
   std::optional<Millis> restWaitEnds_;  // until when a begun late rest may complete
+  PasteReader paste_{BracketedPaste{}};
 };
 
 }  // namespace korvelin

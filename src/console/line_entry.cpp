@@ -1,5 +1,7 @@
 #include "console/line_entry.h"
 
+#include "console/paste.h"
+
 namespace korvelin {
 
 namespace {
@@ -7,11 +9,35 @@ const KeyText kEnterKey(1, '\r');
 const KeyText kBackspaceKey(1, '\b');
 }  // namespace
 
+bool LineEntry::takePaste(Console& console, std::string_view pasted) {
+  for (char c : pasted) {
+    const auto code = static_cast<unsigned char>(c);
+    // The first line end ends what the field takes: it is not Enter, so a
+    // pasted paragraph cannot answer the next question too.
+    if (code == '\r') return false;
+    // A Tab separates words; no other control character acts as a key.
+    if (code < 32 && code != '\t') continue;
+    key = KeyText(1, code == '\t' ? ' ' : c);
+    row = static_cast<std::int16_t>(console.cursorRow());
+    if (text.size() >= kLengthLimit) {
+      text += key;
+      return true;
+    }
+    text += key;
+    console.write(key);
+  }
+  return false;
+}
+
 void LineEntry::read(Console& console) {
   key.clear();
   text.clear();
   for (;;) {
     key = console.waitKey();
+    if (isPaste(key)) {
+      if (takePaste(console, pastedText(key))) return;
+      continue;
+    }
     if (key == kEnterKey) return;
     row = static_cast<std::int16_t>(console.cursorRow());
     if (key == kBackspaceKey) {

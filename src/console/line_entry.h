@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/key.h"
@@ -25,6 +26,12 @@ struct LineEntry {
   // Backspace blanks the cell left of the cursor; on an empty text it also
   // returns the cursor to column 1 of the recorded row.
   void read(Console& console);
+
+ private:
+  // A paste is typed text up to its first line end, without its control
+  // characters. True when it ended the entry at the length limit; the rest
+  // of the paste is dropped then.
+  bool takePaste(Console& console, std::string_view pasted);
 };
 
 // A fresh LineEntry read at the cursor; its text.

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/job_control.h"
+#include "console/bracketed_paste.h"
 #include "console/terminfo.h"
 #include "console/window_size.h"
 
@@ -122,6 +123,13 @@ void TerminalBackend::readCapabilities() {
   // Without an alternate screen the program's last screen would stay.
   if (leaveAlternateScreen.empty()) leaveSequence_ += caps_.clearScreen;
   leaveSequence_ += stringCapability("rmkx") + leaveAlternateScreen;
+
+  // While the program runs a paste arrives marked, as text and never as keys.
+  const BracketedPaste paste = bracketedPasteFor(
+      term != nullptr ? term : "", [](const char* name) { return stringCapability(name); });
+  enterSequence_ += paste.enable;
+  leaveSequence_.insert(0, paste.disable);
+  keys_.takePastes(paste);
 }
 
 void TerminalBackend::enterRawMode() {

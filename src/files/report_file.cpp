@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "console/paste.h"
 #include "files/atomic_file.h"
 #include "files/report.h"
 
@@ -18,6 +19,23 @@ constexpr std::string_view kExtension = ".prn";
 
 bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// A paste into the initials prompt: typed text up to its first line end,
+// which is not Enter; control characters are left out. One beep when it
+// does not fit.
+void takePastedInitials(Console& console, std::string_view pasted, std::string& answer) {
+  for (char c : pasted) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code == '\r') return;
+    if (code < 32) continue;
+    if (answer.size() >= kInitialsAnswerLimit) {
+      console.beep();
+      return;
+    }
+    answer += c;
+    console.write(std::string(1, c));
+  }
+}
+
 // The line input of the initials prompt: printable keys are echoed and
 // kept, Backspace takes back the last one, Enter ends the line. Anything
 // else, and a key beyond the length limit, only beeps.
@@ -25,6 +43,10 @@ std::string readInitialsLine(Console& console) {
   std::string answer;
   for (;;) {
     const KeyText key = console.waitKey();
+    if (isPaste(key)) {
+      takePastedInitials(console, pastedText(key), answer);
+      continue;
+    }
     const bool ordinary = key.size() == 1;
     const auto code = ordinary ? static_cast<unsigned char>(key[0]) : 0;
     if (ordinary && code == '\r') {

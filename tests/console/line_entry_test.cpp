@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/paste.h"
 #include "support/scripted_backend.h"
 
 namespace korvelin {
@@ -102,6 +103,31 @@ TEST_F(LineEntryTest, TheEchoUsesTheCallersColoursAndRunsPastABar) {
   EXPECT_EQ(console.screen().at(4, 75), (Cell{'n', 15, 12})) << "the 36th character, outside the bar";
   EXPECT_EQ(console.screen().at(5, 1), (Cell{'n', 15, 12})) << "the 42nd character wraps";
   EXPECT_EQ(entry.text.size(), 42u);
+}
+
+TEST_F(LineEntryTest, APasteIsTypedTextUpToItsFirstLineEndWhichIsNotEnter) {
+  backend.press(pasteKey("Jane\tDoe\x1b\x0c\x07\rSecond answer\r"));
+  backend.type("!\r");
+  readAt(15, 10);
+  // The Tab became a space; Esc, the form feed (clear screen) and the bell
+  // did nothing; the line end did not end the entry, the typed Enter did.
+  EXPECT_EQ(entry.text, "Jane Doe!");
+  EXPECT_EQ(console.screen().text(15, 10, 10), "Jane Doe! ");
+  EXPECT_EQ(entry.key, "\r");
+  EXPECT_TRUE(backend.bells().empty());
+  EXPECT_TRUE(backend.scriptDone());
+}
+
+TEST_F(LineEntryTest, APasteLongerThanTheLimitEndsTheEntryAndTheRestIsDropped) {
+  backend.press(pasteKey(std::string(100, 'p') + "\rY\r"));
+  backend.type("n\r");
+  readAt(15, 1);
+  EXPECT_EQ(entry.text, std::string(71, 'p'));
+  EXPECT_EQ(entry.key, "p");
+  EXPECT_EQ(console.screen().text(15, 1, 71), std::string(70, 'p') + " ");
+  // The next question gets the next typed key, nothing of the paste.
+  readAt(17, 1);
+  EXPECT_EQ(entry.text, "n");
 }
 
 }  // namespace
