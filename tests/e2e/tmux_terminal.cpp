@@ -221,6 +221,11 @@ void TmuxTerminal::typeBytes(std::string_view bytes) {
   tmux(arguments);
 }
 
+void TmuxTerminal::paste(const std::string& text) {
+  tmux({"set-buffer", "-b", "e2e-paste", "--", text});
+  tmux({"paste-buffer", "-p", "-d", "-b", "e2e-paste", "-t", session_});
+}
+
 ShownScreen TmuxTerminal::capture() const {
   ShownScreen screen;
   // One tmux call for the cells and the cursor: the server runs both

@@ -62,6 +62,9 @@ class TmuxTerminal {
   // Sends these very bytes, whatever character set they are in (type()
   // would take them as UTF-8).
   void typeBytes(std::string_view bytes);
+  // Pastes the text as the user's paste would come: marked as a paste when
+  // the program turned bracketed paste on, with its line ends as CR.
+  void paste(const std::string& text);
 
   ShownScreen capture() const;
   // Polls the screen until `ready` holds; false when the time runs out.
