@@ -4,7 +4,7 @@
 //
 // korvelin_bench --korvelin PATH --data DIR [--runs N] [--appraisals N]
 //                [--idle-seconds N] [--peers dialog,whiptail|none]
-//                [--cold-runs N]
+//                [--cold-runs N] [--paste-samples N] [--paste-only yes]
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "figures.h"
 #include "korvelin_session.h"
 #include "measure.h"
+#include "paste_bench.h"
 #include "peer_session.h"
 #include "results_table.h"
 
@@ -38,6 +39,8 @@ struct Options {
   int coldRuns = 20;
   SessionPlan plan;
   std::vector<std::string> peers{"dialog", "whiptail"};
+  int pasteSamples = 5;
+  bool pasteOnly = false;  // only the paste rows, for a quick look
 };
 
 Options parse(int argc, char** argv) {
@@ -58,6 +61,10 @@ Options parse(int argc, char** argv) {
       options.plan.appraisals = std::stoi(value);
     } else if (arg == "--idle-seconds") {
       options.plan.idleSeconds = std::stoi(value);
+    } else if (arg == "--paste-samples") {
+      options.pasteSamples = std::stoi(value);
+    } else if (arg == "--paste-only") {
+      options.pasteOnly = value == "yes";
     } else if (arg == "--peers") {
       options.peers.clear();
       std::size_t start = 0;
@@ -73,7 +80,8 @@ Options parse(int argc, char** argv) {
   }
   if (options.korvelin.empty() || options.data.empty()) {
     throw std::invalid_argument("usage: korvelin_bench --korvelin PATH --data DIR [--runs N] "
-                                "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N]");
+                                "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N] "
+                                "[--paste-samples N] [--paste-only yes]");
   }
   return options;
 }
@@ -148,9 +156,25 @@ int main(int argc, char** argv) {
     const WorkingDirectory directory(options.data);
     const std::string machineAtStart = machineLine();
 
+    const Launch korvelin = launchOf({options.korvelin}, directory.path);
+    // Pasted notes, beside the editors a manager might paste them into.
+    progress("pastes of 1,000 and 5,000 characters into korvelin, nano --softwrap and vim");
+    const std::vector<PastePeer> pastePeers = {
+        {"nano", {"nano", "--softwrap", "--ignorercfiles"}, ""},
+        {"vim", {"vim", "-u", "NONE", "-i", "NONE", "-N", "-n"}, "i"},
+    };
+    const std::vector<PasteFigures> pastes = measurePastes(
+        korvelin, launchOf({}, directory.path), pastePeers, {1000, 5000}, options.pasteSamples);
+    const std::string pasteSection =
+        "## Paste into the comment editor, beside nano --softwrap and vim\n\n" + pasteTable(pastes);
+    if (options.pasteOnly) {
+      std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
+                << pasteSection;
+      return 0;
+    }
+
     ProgramFigures ours;
     ours.name = "korvelin";
-    const Launch korvelin = launchOf({options.korvelin}, directory.path);
     progress("korvelin: " + std::to_string(options.runs) + " start-ups");
     ours.startUp = measureStartUp(korvelin, options.runs);
     progress("korvelin: " + std::to_string(options.plan.appraisals) +
@@ -188,7 +212,7 @@ int main(int argc, char** argv) {
     std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
               << "## Whole program, beside its peers\n\n"
               << comparisonTable(ours, peers) << "\n## Comment editor (korvelin)\n\n"
-              << editorTable(ours) << "\n## Targets\n\n"
+              << editorTable(ours) << "\n" << pasteSection << "\n## Targets\n\n"
               << targetTable(ours);
     return 0;
   } catch (const std::exception& error) {

@@ -143,6 +143,21 @@ void appraise(PtyProcess& process, const SessionPlan& plan, ProgramFigures& figu
 
 }  // namespace
 
+void openCommentEditor(PtyProcess& process) {
+  waitFor(process, "Please press any key to continue.");
+  process.send(" ");
+  waitFor(process, kCaptions[0]);
+  enterFields(process);
+  process.send("n" + kEnter);
+  rateAreas(process);
+  process.awaitScreen(
+      [](const VtScreen& screen) { return screen.shows("Do you need to change a field? (Y/N)") &&
+                                          screen.shows("Overall evaluation:"); },
+      "the summary", kAnswerQuiet, kPatience);
+  process.send("n" + kEnter);
+  waitFor(process, "AREAS NEEDING IMPROVEMENT:");
+}
+
 void measureKorvelinSession(const Launch& launch, const SessionPlan& plan, ProgramFigures& figures) {
   PtyProcess process(launch);
   for (int n = 1; n <= plan.appraisals; ++n) {

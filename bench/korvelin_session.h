@@ -22,4 +22,8 @@ struct SessionPlan {
 // resident memory is read just before the last key.
 void measureKorvelinSession(const Launch& launch, const SessionPlan& plan, ProgramFigures& figures);
 
+// From the title screen through one appraisal's fields and ratings to the
+// first comment section, its editor waiting for a key.
+void openCommentEditor(PtyProcess& process);
+
 }  // namespace korvelin::bench

@@ -10,6 +10,7 @@
 #include "console/glyph_table.h"
 #include "console/terminal_renderer.h"
 #include "editor/reflow.h"
+#include "editor/typed_text.h"
 
 namespace {
 
@@ -97,6 +98,66 @@ void BM_InsertWithReflowFullBuffer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertWithReflowFullBuffer);
+
+// The same key as the editor types it: its re-wrap would push the last
+// word past line 15, so it is refused and the buffer stays as it was.
+void BM_InsertIntoFullBufferRefused(benchmark::State& state) {
+  const LineBuffer full = fullBuffer();
+  for (auto _ : state) {
+    LineBuffer buffer = full;
+    TextCursor cursor{1, 30};
+    const ReflowOutcome outcome =
+        insertWithReflow(buffer, 'x', cursor, kEditorWidth, kEditorLines, Overflow::Refuse);
+    benchmark::DoNotOptimize(outcome);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_InsertIntoFullBufferRefused);
+
+// Prose wrapped over 14 lines, line 15 blank, as typing leaves it. A key in
+// line 1 moves one word down and the next line takes it in: the re-wrap
+// stops there instead of going on to line 15.
+void BM_InsertIntoWrappedText(benchmark::State& state) {
+  LineBuffer wrapped;
+  std::string prose;
+  for (int i = 0; i < 14; ++i) prose += "the report shows steady progress on every account and ";
+  prose += "a clear plan";
+  for (int n = 1; n <= kEditorLines; ++n) wrapped.lines[static_cast<std::size_t>(n)] = "";
+  std::string rest;
+  for (int n = 1; n <= kEditorLines; ++n) {
+    splitLine(prose, rest, kEditorWidth);
+    wrapped.lines[static_cast<std::size_t>(n)] = prose;
+    prose = rest;
+  }
+  for (auto _ : state) {
+    LineBuffer buffer = wrapped;
+    TextCursor cursor{1, 30};
+    insertWithReflow(buffer, 'x', cursor, kEditorWidth, kEditorLines, Overflow::Refuse);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_InsertIntoWrappedText);
+
+// A paste of 5,000 characters into the empty box, as the editor takes it:
+// typed up to the last whole word that fits.
+void BM_PasteIntoEmptyBox(benchmark::State& state) {
+  std::string text;
+  while (text.size() < 5000) text += "the report shows steady progress on every account ";
+  text.resize(5000);
+  LineBuffer empty;
+  for (int n = 1; n <= kEditorLines; ++n) {
+    empty.lines[static_cast<std::size_t>(n)] = std::string(kEditorWidth, ' ');
+  }
+  for (auto _ : state) {
+    LineBuffer buffer = empty;
+    TextCursor cursor;
+    const TypedTextOutcome outcome =
+        typeText(buffer, text, cursor, true, kEditorWidth, kEditorLines);
+    benchmark::DoNotOptimize(outcome);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_PasteIntoEmptyBox);
 
 void BM_CopyLineBuffer(benchmark::State& state) {
   const LineBuffer full = fullBuffer();

@@ -25,6 +25,16 @@ std::uint64_t statusField(const std::filesystem::path& file, const std::string& 
 
 }  // namespace
 
+std::uint64_t writeCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "syscw:") return value;
+  }
+  throw std::runtime_error("no write count for process " + std::to_string(pid));
+}
+
 ThreadTotals threadTotals(pid_t pid) {
   ThreadTotals totals;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";

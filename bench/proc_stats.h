@@ -19,6 +19,10 @@ struct ThreadTotals {
 // process has gone.
 ThreadTotals threadTotals(pid_t pid);
 
+// The write system calls `pid` has made (syscw of /proc/PID/io, all
+// threads). Throws std::runtime_error when the process has gone.
+std::uint64_t writeCalls(pid_t pid);
+
 // VmHWM of `pid` in kibibytes: the peak resident set so far.
 std::uint64_t peakResidentKib(pid_t pid);
 

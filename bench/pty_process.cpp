@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -88,6 +89,37 @@ Clock::time_point PtyProcess::send(const std::string& keys) {
   return at;
 }
 
+Clock::time_point PtyProcess::sendReading(const std::string& bytes, Answer& answer) {
+  const Clock::time_point at = Clock::now();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(master_, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd fds{master_, POLLOUT | POLLIN, 0};
+      poll(&fds, 1, 100);
+      if ((fds.revents & POLLIN) != 0) readSome(0, answer);
+    } else {
+      throw std::runtime_error(std::string("writing a paste: ") + std::strerror(errno));
+    }
+  }
+  return at;
+}
+
+void PtyProcess::settleInto(Answer& answer, std::chrono::milliseconds quiet,
+                            std::chrono::milliseconds limit) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = start + limit;
+  for (;;) {
+    const Clock::time_point from = answer.lastAt ? std::max(*answer.lastAt, start) : start;
+    const Clock::time_point quietUntil = std::min(from + quiet, end);
+    if (Clock::now() >= quietUntil) return;
+    readSome(millisUntil(quietUntil), answer);
+    if (hungUp_) return;
+  }
+}
+
 bool PtyProcess::readSome(int timeoutMillis, Answer& answer) {
   if (hungUp_) return false;
   pollfd in{master_, POLLIN, 0};
@@ -102,6 +134,14 @@ bool PtyProcess::readSome(int timeoutMillis, Answer& answer) {
     if (!answer.firstAt) answer.firstAt = at;
     answer.lastAt = at;
     screen_.feed(chunk);
+    // The last switch of bracketed paste in the output wins.
+    const std::string seen = modeTail_ + std::string(chunk);
+    const std::size_t on = seen.rfind("\x1b[?2004h");
+    const std::size_t off = seen.rfind("\x1b[?2004l");
+    if (on != std::string::npos || off != std::string::npos) {
+      bracketedPaste_ = off == std::string::npos || (on != std::string::npos && on > off);
+    }
+    modeTail_ = seen.substr(seen.size() > 7 ? seen.size() - 7 : 0);
     return true;
   }
   if (count < 0 && (errno == EAGAIN || errno == EINTR)) return false;

@@ -54,6 +54,19 @@ class PtyProcess {
   // key; returns the instant just before the write.
   Clock::time_point send(const std::string& keys);
 
+  // Writes `bytes` (a paste, more than the terminal's input buffer holds)
+  // while reading what the program writes meanwhile into `answer`, so
+  // neither side can block the other; returns the instant before the first
+  // write.
+  Clock::time_point sendReading(const std::string& bytes, Answer& answer);
+
+  // Collects output until `answer` (which may hold bytes already) has been
+  // quiet for `quiet`, at most `limit` in all.
+  void settleInto(Answer& answer, std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+
+  // Whether the program has turned bracketed paste on (and not off again).
+  bool bracketedPaste() const { return bracketedPaste_; }
+
   // Collects output until the program has written nothing for `quiet`
   // (counted from the last byte, or from now when nothing comes at all),
   // at most `limit` in all.
@@ -85,6 +98,8 @@ class PtyProcess {
   bool hungUp_ = false;
   Clock::time_point startedAt_;
   VtScreen screen_;
+  bool bracketedPaste_ = false;
+  std::string modeTail_;  // the end of the last chunk, for a mode switch split over reads
 };
 
 }  // namespace korvelin::bench

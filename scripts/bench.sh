@@ -3,14 +3,17 @@
 # them: the whole program in a pseudo-terminal of 80 x 25 beside dialog and
 # whiptail, then the micro-benchmarks of the hot paths. Arguments go to the
 # whole-program benchmark (--runs N, --appraisals N, --idle-seconds N,
-# --peers dialog,whiptail|none, --cold-runs N).
+# --peers dialog,whiptail|none, --cold-runs N, --paste-samples N,
+# --paste-only yes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
 # The peers are only compared with; without them the benchmark still runs.
-ensure_packages dialog whiptail || echo "bench.sh: going on without the missing peers" >&2
+# nano is the editor the paste rows are judged against; vim joins them when
+# it is installed.
+ensure_packages dialog whiptail nano || echo "bench.sh: going on without the missing peers" >&2
 
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF -DKORVELIN_BENCH=ON >/dev/null

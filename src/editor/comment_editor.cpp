@@ -54,6 +54,9 @@ struct Editor {
   // Ctrl-Q was pressed and no printable key has followed yet.
   bool ctrlQPending = false;
   bool done = false;
+  // A key or paste was refused: the tone sounds once the screen shows the
+  // cursor where it stays, so the screen, cursor and tone go out together.
+  bool toneDue = false;
 
   std::string& line(int n) { return buffer.lines[at(n)]; }
   std::string& currentLine() { return line(cursor.line); }
@@ -88,7 +91,7 @@ bool spaceAt(Editor& editor, int column) {
 }
 
 // Sounded when a key is refused, so nothing the user typed vanishes unheard.
-void refuse(Editor& editor) { editor.console.playTone(kNoActionTone, 1); }
+void refuse(Editor& editor) { editor.toneDue = true; }
 
 // Joins the current line to the previous one, re-wrapping to the last line;
 // refused whole when that would push text past the last line.
@@ -336,6 +339,10 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
                        editor.geometry.firstColumn + editor.cursor.column - 1, true,
                        editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart,
                        kCursorStop);
+    if (editor.toneDue) {
+      editor.toneDue = false;
+      console.playTone(kNoActionTone, 1);
+    }
     const KeyText key = watcher != nullptr
                             ? watcher->nextKey(console, {buffer, editor.cursor, editor.insertMode})
                             : console.waitKey();
