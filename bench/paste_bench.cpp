@@ -206,6 +206,7 @@ std::string pasteTable(const std::vector<PasteFigures>& figures) {
     }
     return nullptr;
   };
+  std::string verdicts;
   for (const PasteFigures& f : figures) {
     std::string ratio = "";
     const PasteFigures* nano = nanoFor(f.characters);
@@ -217,13 +218,20 @@ std::string pasteTable(const std::vector<PasteFigures>& figures) {
         f.wrongScreens < 0 ? ""
                            : std::to_string(static_cast<int>(f.quietMicros.size()) - f.wrongScreens) +
                                  " of " + std::to_string(f.quietMicros.size());
+    if (f.program == "korvelin" && nano != nullptr) {
+      const bool met = median(f.quietMicros) <= median(nano->quietMicros) &&
+                       median(f.onCpuMicros) <= median(nano->onCpuMicros) && f.wrongScreens == 0;
+      verdicts += "- " + std::to_string(f.characters) +
+                  " characters: time and CPU at or below nano's, the box exactly the text that "
+                  "fits: " + (met ? "met" : "MISSED") + "\n";
+    }
     table += "| " + f.program + " | " + std::to_string(f.characters) + " | " +
              (f.bracketed ? "yes" : "no") + " | " + format("%.3f ms", median(f.quietMicros) / 1000) +
              " | " + format("%.3f ms", median(f.onCpuMicros) / 1000) + " | " +
              format("%.0f", median(f.bytes)) + " | " + format("%.0f", median(f.writes)) + " | " +
              ratio + " | " + right + " |\n";
   }
-  return table;
+  return table + (verdicts.empty() ? "" : "\nTarget (korvelin, bracketed):\n\n" + verdicts);
 }
 
 }  // namespace korvelin::bench

@@ -15,8 +15,8 @@
 #include <system_error>
 #include <utility>
 
-#include "console/job_control.h"
 #include "console/bracketed_paste.h"
+#include "console/job_control.h"
 #include "console/terminfo.h"
 #include "console/window_size.h"
 

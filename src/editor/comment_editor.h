@@ -49,8 +49,11 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section);
 // 15 lines, each exactly 69 characters, and its count is the number of the
 // cursor's line or of the last line holding text, whichever is larger, so no
 // typed line is left out. The cursor goes back where it was when the call began,
-// visible. Draws in the colours the caller set. Throws std::invalid_argument
-// when the frame leaves no room for text.
+// visible. A paste (see console/paste.h) is typed as one block: one re-wrap,
+// one frame, up to its last whole word that fits. Nothing typed is ever
+// dropped without the 999 Hz tone: a key or join that would push text past
+// the last line is refused whole. Draws in the colours the caller set.
+// Throws std::invalid_argument when the frame leaves no room for text.
 void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
           EditorFrame frame, LineBuffer& buffer,
           // The lines, cursor and mode to start with instead of the text.
