@@ -114,17 +114,16 @@ void BM_InsertIntoFullBufferRefused(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertIntoFullBufferRefused);
 
-// Prose wrapped over 14 lines, line 15 blank, as typing leaves it. A key in
-// line 1 moves one word down and the next line takes it in: the re-wrap
-// stops there instead of going on to line 15.
+// A full line 1 over four lines of wrapped prose, the rest blank, as typing
+// leaves a paragraph. A key in line 1 pushes its last word down; the words
+// cascade to line 5, which takes them in, and the re-wrap stops there
+// instead of going on to line 15.
 void BM_InsertIntoWrappedText(benchmark::State& state) {
-  LineBuffer wrapped;
+  LineBuffer wrapped = fullBuffer();
   std::string prose;
-  for (int i = 0; i < 14; ++i) prose += "the report shows steady progress on every account and ";
-  prose += "a clear plan";
-  for (int n = 1; n <= kEditorLines; ++n) wrapped.lines[static_cast<std::size_t>(n)] = "";
+  for (int i = 0; i < 4; ++i) prose += "the report shows steady progress on every account and ";
   std::string rest;
-  for (int n = 1; n <= kEditorLines; ++n) {
+  for (int n = 2; n <= kEditorLines; ++n) {
     splitLine(prose, rest, kEditorWidth);
     wrapped.lines[static_cast<std::size_t>(n)] = prose;
     prose = rest;
