@@ -21,7 +21,8 @@
   TARGET(key_decoding, fuzzKeyDecoding)               \
   TARGET(config_reading, fuzzConfigReading)           \
   TARGET(description_reading, fuzzDescriptionReading) \
-  TARGET(recovery_reading, fuzzRecoveryReading)
+  TARGET(recovery_reading, fuzzRecoveryReading)       \
+  TARGET(paste_reading, fuzzPasteReading)
 
 namespace korvelin::fuzz {
 

@@ -17,12 +17,24 @@ std::size_t partialMarkAtEnd(std::string_view bytes, std::string_view mark) {
   return 0;
 }
 
-// Every key in `bytes`, which are complete: a lone Esc at the end is the Esc key.
-std::vector<KeyText> allKeys(std::string bytes, const KeyTable& table, const LocaleCodec& codec,
-                             int* refused) {
-  std::vector<KeyText> keys = takeKeys(bytes, table, codec, refused);
-  for (KeyText& key : takeKeysAfterWait(bytes, table, codec, refused)) keys.push_back(std::move(key));
-  return keys;
+// Decodes the keys of `pending` that start before `end` (where a paste's
+// begin mark was found), as the decoder does with the mark behind them, and
+// removes their bytes. Returns how many bytes that was: more than `end`
+// when the last of them took the start of the mark along, as a broken-off
+// sequence does; then it was no mark, just as when it comes in a later read.
+std::size_t takeKeysBefore(std::string& pending, std::size_t end, const KeyTable& table,
+                           const LocaleCodec& codec, int* refused, std::vector<KeyText>& keys) {
+  const std::string_view bytes = pending;
+  std::size_t at = 0;
+  while (at < end) {
+    DecodeResult result = decodeKey(bytes.substr(at), table, codec);
+    if (result.status == DecodeStatus::NeedMore) result = flushIncomplete(bytes.substr(at, end - at));
+    if (result.status == DecodeStatus::Key) keys.push_back(std::move(result.key));
+    if (result.status == DecodeStatus::Refused && refused != nullptr) ++*refused;
+    at += result.length;
+  }
+  pending.erase(0, at);
+  return at;
 }
 
 void keep(std::string& pasted, std::string_view bytes) {
@@ -65,11 +77,8 @@ std::vector<KeyText> PasteReader::take(std::string& pending, const KeyTable& tab
         for (KeyText& key : takeKeys(pending, table, codec, refused)) keys.push_back(std::move(key));
         return keys;
       }
-      // What came before the paste is complete: a lone Esc there is the Esc key.
-      for (KeyText& key : allKeys(pending.substr(0, begin), table, codec, refused)) {
-        keys.push_back(std::move(key));
-      }
-      pending.erase(0, begin + marks_.begin.size());
+      if (takeKeysBefore(pending, begin, table, codec, refused, keys) > begin) continue;
+      pending.erase(0, marks_.begin.size());
       inPaste_ = true;
       pasted_.clear();
     }
