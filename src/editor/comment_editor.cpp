@@ -90,7 +90,8 @@ bool spaceAt(Editor& editor, int column) {
   return column <= editor.width() && editor.currentLine()[at(column - 1)] == ' ';
 }
 
-// Sounded when a key is refused, so nothing the user typed vanishes unheard.
+// A key or paste was refused: the tone sounds before the next key is read,
+// so nothing the user typed vanishes unheard.
 void refuse(Editor& editor) { editor.toneDue = true; }
 
 // Joins the current line to the previous one, re-wrapping to the last line;
