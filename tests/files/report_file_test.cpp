@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/paste.h"
 #include "files/report.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
@@ -185,6 +186,23 @@ TEST_F(InitialsTest, OtherKeysBeepAndAreNotKept) {
   EXPECT_EQ(ask(), "AB");
   EXPECT_EQ(backend.bells().size(), 3u);
   EXPECT_EQ(row(10, 45, 3), "AB ");
+}
+
+TEST_F(InitialsTest, APasteIsTypedUpToItsFirstLineEndWhichIsNotEnter) {
+  backend.press(pasteKey("J\x1b" "D\rXY\r"));
+  backend.type("K\r");
+  EXPECT_EQ(ask(), "JDK");
+  EXPECT_EQ(row(10, 5, 44), kPrompt + "JDK ");
+  EXPECT_TRUE(backend.bells().empty());
+}
+
+TEST_F(InitialsTest, APasteThatDoesNotFitBeepsOnce) {
+  backend.press(pasteKey(std::string(300, 'x')));
+  backend.type("\r");
+  backend.type("AB\r");
+  EXPECT_EQ(ask(), "AB");
+  EXPECT_EQ(backend.bells().size(), 1u);
+  EXPECT_EQ(row(13), std::string(59, 'x') + std::string(21, ' '));
 }
 
 TEST_F(InitialsTest, BackspaceOnAnEmptyAnswerBeepsAndLeavesThePrompt) {
