@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/line_entry.h"
+#include "console/paste.h"
 #include "editor/comment_editor.h"
 #include "editor/reflow.h"
 #include "record/appraisal.h"
@@ -38,17 +39,28 @@ constexpr std::uint8_t kScanCodes[] = {
 const KeyText kEnter(1, '\r');
 const KeyText kEsc(1, '\x1b');
 
-// Byte 0 starts an extended key whose scan code comes from the next byte;
-// every other byte is the ordinary key of that code.
+// Byte 0 starts an extended key whose scan code comes from the next byte,
+// or a paste when that byte is 255: its length is the byte after, its
+// characters the bytes after that. Every other byte is the ordinary key of
+// that code.
 std::vector<KeyText> keysFrom(ByteReader& in) {
   std::vector<KeyText> keys;
   while (!in.empty()) {
     const std::uint8_t code = in.take();
     if (code != 0) {
       keys.emplace_back(1, static_cast<char>(code));
-    } else {
-      keys.push_back(extendedKey(kScanCodes[in.take() % std::size(kScanCodes)]));
+      continue;
     }
+    const std::uint8_t next = in.take();
+    if (next != 0xFF) {
+      keys.push_back(extendedKey(kScanCodes[next % std::size(kScanCodes)]));
+      continue;
+    }
+    std::string pasted;
+    for (int length = in.take(); length > 0 && !in.empty(); --length) {
+      pasted.push_back(static_cast<char>(in.take()));
+    }
+    keys.push_back(pasteKey(pasted));
   }
   return keys;
 }
