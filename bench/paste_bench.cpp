@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <stdexcept>
 
@@ -76,6 +78,31 @@ std::string repeated(const std::string& key, int count) {
   return keys;
 }
 
+// Ends both comment sections, saves the report as PB.prn and tells whether
+// it holds every line of `box`.
+bool reportHolds(PtyProcess& process, const std::string& directory, const LineBuffer& box) {
+  const auto await = [&process](std::string_view text) {
+    process.awaitScreen([text](const VtScreen& screen) { return screen.shows(text); },
+                        std::string(text), kAnswerQuiet, kPatience);
+  };
+  process.send("\x1b");
+  await("COMMENTS REGARDING STRENGTHS");
+  process.send("\x1b");
+  await("Please choose:");
+  process.send("a\r");
+  await("What are the initials of the employee");
+  process.send("PB\r");
+  await("Do you want to review another person?");
+  std::ifstream in(directory + "/PB.prn", std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int n = 1; n <= kLines; ++n) {
+    std::string line = box.lines[static_cast<std::size_t>(n)];
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (report.find(line) == std::string::npos) return false;
+  }
+  return !report.empty();
+}
+
 bool onPath(const std::string& program) {
   for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin"}) {
     if (access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return true;
@@ -126,13 +153,31 @@ std::vector<PasteFigures> measurePastes(const Launch& korvelin, const Launch& pe
   {
     PtyProcess process(korvelin);
     openCommentEditor(process);
+    // What typing costs key by key: text that fits the box, without line
+    // ends (which would be Enter), sent as a terminal without bracketed
+    // paste sends a paste. Every key re-wraps and may be drawn.
+    PasteFigures keys;
+    keys.program = "korvelin, as keys";
+    keys.characters = kKeysCharacters;
+    std::string keysText = notesText(kKeysCharacters);
+    for (char& c : keysText) c = c == '\r' ? ' ' : c;
+    keys.wrongScreens = 0;
+    const LineBuffer keysBox = expectedBox(keysText);
+    for (int sample = 0; sample < samples; ++sample) {
+      process.send(repeated(kUp, kLines - 1) + repeated(kCtrlY, kLines));
+      process.settle(kScreenQuiet, kPatience);
+      pasteOnce(process, keysText, keys, false);
+      if (!boxShows(process.screen(), keysBox)) ++keys.wrongScreens;
+    }
+
+    LineBuffer box;
     for (std::size_t size : sizes) {
       PasteFigures figures;
       figures.program = "korvelin";
       figures.characters = size;
       figures.wrongScreens = 0;
       const std::string text = notesText(size);
-      const LineBuffer box = expectedBox(text);
+      box = expectedBox(text);
       for (int sample = 0; sample < samples; ++sample) {
         // An empty box, the cursor at line 1, column 1.
         process.send(repeated(kUp, kLines - 1) + repeated(kCtrlY, kLines));
@@ -146,22 +191,9 @@ std::vector<PasteFigures> measurePastes(const Launch& korvelin, const Launch& pe
       }
       all.push_back(std::move(figures));
     }
-    // What typing costs key by key: text that fits the box, without line
-    // ends (which would be Enter), sent as a terminal without bracketed
-    // paste sends a paste. Every key re-wraps and may be drawn.
-    PasteFigures keys;
-    keys.program = "korvelin, as keys";
-    keys.characters = kKeysCharacters;
-    std::string text = notesText(kKeysCharacters);
-    for (char& c : text) c = c == '\r' ? ' ' : c;
-    keys.wrongScreens = 0;
-    const LineBuffer keysBox = expectedBox(text);
-    for (int sample = 0; sample < samples; ++sample) {
-      process.send(repeated(kUp, kLines - 1) + repeated(kCtrlY, kLines));
-      process.settle(kScreenQuiet, kPatience);
-      pasteOnce(process, text, keys, false);
-      if (!boxShows(process.screen(), keysBox)) ++keys.wrongScreens;
-    }
+    // The last paste goes into the report: the appraisal is finished and
+    // the report file read back.
+    if (!all.empty()) all.back().reportRight = reportHolds(process, korvelin.directory, box);
     all.push_back(std::move(keys));
   }
   int file = 0;
@@ -214,16 +246,18 @@ std::string pasteTable(const std::vector<PasteFigures>& figures) {
       ratio = format("%.2f×", median(f.quietMicros) / median(nano->quietMicros)) + ", " +
               format("%.2f×", median(f.onCpuMicros) / median(nano->onCpuMicros));
     }
-    const std::string right =
+    std::string right =
         f.wrongScreens < 0 ? ""
                            : std::to_string(static_cast<int>(f.quietMicros.size()) - f.wrongScreens) +
                                  " of " + std::to_string(f.quietMicros.size());
+    if (f.reportRight >= 0) right += f.reportRight == 1 ? "; the report too" : "; the report NOT";
     if (f.program == "korvelin" && nano != nullptr) {
       const bool met = median(f.quietMicros) <= median(nano->quietMicros) &&
-                       median(f.onCpuMicros) <= median(nano->onCpuMicros) && f.wrongScreens == 0;
+                       median(f.onCpuMicros) <= median(nano->onCpuMicros) && f.wrongScreens == 0 &&
+                       f.reportRight != 0;
       verdicts += "- " + std::to_string(f.characters) +
-                  " characters: time and CPU at or below nano's, the box exactly the text that "
-                  "fits: " + (met ? "met" : "MISSED") + "\n";
+                  " characters: time and CPU at or below nano's, the box (and for the last "
+                  "size the report) exactly the text that fits: " + (met ? "met" : "MISSED") + "\n";
     }
     table += "| " + f.program + " | " + std::to_string(f.characters) + " | " +
              (f.bracketed ? "yes" : "no") + " | " + format("%.3f ms", median(f.quietMicros) / 1000) +

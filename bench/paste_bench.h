@@ -23,6 +23,9 @@ struct PasteFigures {
   // Korvelin only: pastes after which the box did not show exactly the text
   // that fits, word-wrapped as typing it would.
   int wrongScreens = -1;
+  // Korvelin's last size only: whether the saved report held every line of
+  // the box (1) or not (0).
+  int reportRight = -1;
 };
 
 // A peer editor: how to start it on a new file and what to send before a
