@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/paste.h"
+
 #include <string>
 #include <vector>
 
@@ -151,6 +153,25 @@ TEST(KeyAssembler, ABrokenCharacterIsRefusedOnceItsWaitRanOut) {
   EXPECT_EQ(assembler.take(1020, keys), 1);
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(assembler.wakeAt(), std::nullopt);
+}
+
+TEST(KeyAssembler, InsideAPasteNothingWaitsForTheEscTimeOut) {
+  KeyAssembler assembler(table(), LocaleCodec::utf8(), 20);
+  assembler.takePastes({"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201~"});
+  std::deque<KeyText> keys;
+  // A paste whose end mark comes in pieces, its Esc long before the rest:
+  // still one paste, no Esc key, and the mark's rest is no late rest.
+  assembler.add("x\x1b[200~Dear \xe2\x82\xac\x1b", 1000);
+  EXPECT_EQ(assembler.take(1000, keys), 0);
+  EXPECT_EQ(assembler.wakeAt(), std::nullopt) << "no Esc wait inside a paste";
+  assembler.add("[20", 1500);
+  EXPECT_EQ(assembler.take(1500, keys), 0);
+  assembler.add("1~[D", 2000);
+  // The euro sign is no code page 437 character: refused, for the bell.
+  EXPECT_EQ(assembler.take(2000, keys), 1);
+  assembler.take(3000, keys);
+  EXPECT_EQ(std::vector<KeyText>(keys.begin(), keys.end()),
+            (std::vector<KeyText>{ch('x'), pasteKey("Dear "), ch('['), ch('D')}));
 }
 
 }  // namespace
