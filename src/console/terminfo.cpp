@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/message_text.h"
+
 // <term.h> defines macros for every capability name; it comes last.
 #include <term.h>
 
@@ -37,8 +39,9 @@ void loadTerminfo(int fd) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != 0) {  // 0 is OK, -1 ERR
     const char* term = std::getenv("TERM");
+    // TERM comes from outside: shown escaped, so it cannot act on the terminal.
     throw std::runtime_error(std::string("no terminal description for TERM=") +
-                             (term != nullptr ? term : "(unset)"));
+                             (term != nullptr ? messageText(term) : "(unset)"));
   }
 }
 
