@@ -2,6 +2,7 @@
 
 #include "console/line_entry.h"
 #include "files/configuration_file.h"
+#include "files/configuration_retry.h"
 #include "record/error_policy.h"
 
 namespace korvelin {
@@ -66,12 +67,20 @@ std::string askCompanyName(Console& console) {
 void askPrinterAndCompany(Console& console, Appraisal& appraisal) {
   appraisal.printerType = askPrinterType(console);
   appraisal.companyName = askCompanyName(console);
-  saveConfiguration(appraisal.printerType, appraisal.companyName);
+  saveConfigurationOfferingRetries(console, appraisal.printerType, appraisal.companyName);
   console.clearScreen();
 }
 
 void loadConfiguration(Console& console, Appraisal& appraisal) {
   ConfigurationRead read = readConfigurationFile();
+  // Only a file that is not there is set up anew. One that is there but
+  // cannot be read holds the company's settings: it is left as it is and
+  // the program ends, naming it and the reason.
+  const bool missing = read.error == std::errc::no_such_file_or_directory ||
+                       read.error == ConfigurationError::EndsBeforeSecondField;
+  if (!read.fields && !missing) {
+    throw FileFailure(ErrorPolicy::Configuration, read.fileName, read.error);
+  }
   if (!read.fields) {
     showMissingConfiguration(console);
     askPrinterAndCompany(console, appraisal);

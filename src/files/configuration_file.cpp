@@ -81,26 +81,29 @@ std::error_code make_error_code(ConfigurationError error) {
   return {static_cast<int>(error), category};
 }
 
-std::optional<std::string> findConfigurationFile() {
+std::optional<std::string> findConfigurationFile(std::error_code& error) {
   namespace fs = std::filesystem;
   const std::string exact(kConfigFileName);
-  std::error_code error;
+  error.clear();
+  // Only "no such file" is an answer; any other failure (a directory that
+  // may not be searched) leaves the question open.
   if (fs::exists(exact, error)) return exact;
+  if (error) return std::nullopt;
   std::vector<std::string> matches;
   for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().string();
     if (sameIgnoringCase(name, kConfigFileName)) matches.push_back(std::move(name));
   }
-  if (matches.empty()) return std::nullopt;
+  if (error || matches.empty()) return std::nullopt;
   return *std::min_element(matches.begin(), matches.end());
 }
 
 ConfigurationRead readConfigurationFile() {
   ConfigurationRead read;
-  const std::optional<std::string> name = findConfigurationFile();
+  const std::optional<std::string> name = findConfigurationFile(read.error);
   read.fileName = name.value_or(std::string(kConfigFileName));
   if (!name) {
-    read.error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!read.error) read.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return read;
   }
   std::string content;

@@ -31,12 +31,15 @@ struct ConfigurationRead {
 // The name of the configuration file in the working directory: KORVELIN.CFG
 // when that exists, else a file whose name differs from it only in letter
 // case (files copied from other systems often arrive as korvelin.cfg; of
-// several, the first in byte order). None when there is no such file.
-std::optional<std::string> findConfigurationFile();
+// several, the first in byte order). None when there is no such file, or
+// when the directory cannot be looked at; then `error` says why, since a
+// file that may be there must not be taken for a missing one.
+std::optional<std::string> findConfigurationFile(std::error_code& error);
 
 // Finds and reads the configuration file. A missing file gives "no such
-// file"; an unreadable one its system error; a file that ends before its
-// second field gives EndsBeforeSecondField. Never throws for any of these.
+// file"; an unreadable one, or a directory that cannot be looked at, its
+// system error; a file that ends before its second field gives
+// EndsBeforeSecondField. Never throws for any of these.
 ConfigurationRead readConfigurationFile();
 
 // Replaces KORVELIN.CFG in the working directory with the two values,

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,14 +255,14 @@ TEST_F(ConfigurationTest, F2BeforeTheCompanyNameIsEnteredWritesNothing) {
   }
 }
 
-// A directory the program may not write: the set-up runs once, then the
-// failure ends the stage; nothing is asked again.
+// A directory the program may not write: the set-up runs once, the user is
+// told and gives up; nothing is asked again.
 TEST_F(ConfigurationTest, AReadOnlyDirectoryFailsWithTheFileAndTheReason) {
   fs::permissions(directory.path(), fs::perms::owner_read | fs::perms::owner_exec);
   if (testing::canCreateFileIn(directory.path())) {
     GTEST_SKIP() << "this user can write into a read-only directory (root)";
   }
-  backend.type("1\rAcme\r");
+  backend.type("1\rAcme\rN\r");
   try {
     loadConfiguration(console, appraisal);
     FAIL() << "no failure";
@@ -277,7 +279,7 @@ TEST_F(ConfigurationTest, AReadOnlyDirectoryFailsWithTheFileAndTheReason) {
 // Works as root too: no one can create a file in a directory that is gone.
 TEST_F(ConfigurationTest, ARemovedWorkingDirectoryFailsOnceWithoutAskingAgain) {
   fs::remove(directory.path());
-  backend.type("1\rAcme Tools\r");
+  backend.type("1\rAcme Tools\rN\r");
   try {
     loadConfiguration(console, appraisal);
     FAIL() << "no failure";
@@ -295,28 +297,142 @@ TEST_F(ConfigurationTest, ARemovedWorkingDirectoryFailsOnceWithoutAskingAgain) {
   EXPECT_TRUE(isGreen(console.screen().at(15, 54)));
 }
 
-TEST_F(ConfigurationTest, AFileInTheWayThatCannotBeReplacedFailsAndLeavesNoTemporary) {
-  fs::create_directory("KORVELIN.CFG");
-  backend.type("1\rAcme\r");
-  try {
-    loadConfiguration(console, appraisal);
-    FAIL() << "no failure";
-  } catch (const FileFailure& failure) {
-    EXPECT_EQ(failure.file, "KORVELIN.CFG");
-    EXPECT_EQ(failure.error, std::errc::is_a_directory);
+// Only a missing file is set up anew. Anything else under the name that
+// cannot be read as the configuration holds the company's settings or is
+// someone else's: the program ends at once, naming the file and the reason,
+// asks nothing and leaves it alone. (A FIFO, whose opening could wait for a
+// writer for ever, is refused without waiting.)
+TEST_F(ConfigurationTest, AFileThatIsThereButCannotBeReadEndsWithoutAskingAndIsLeftAlone) {
+  const bool permissionsHold = [] {
+    TempWorkingDirectory probe;
+    writeFileBytes("probe", "x");
+    fs::permissions("probe", fs::perms::none);
+    return !std::ifstream("probe").is_open();
+  }();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::error_code error;
+    bool needsPermissions;
+  } cases[] = {
+      {"a file of mode 000",
+       [] {
+         writeFileBytes("KORVELIN.CFG", "IBM\r\nAcme Tools\r\n");
+         fs::permissions("KORVELIN.CFG", fs::perms::none);
+       },
+       std::make_error_code(std::errc::permission_denied), true},
+      {"a directory under the name", [] { fs::create_directory("KORVELIN.CFG"); },
+       std::make_error_code(std::errc::is_a_directory), false},
+      {"a FIFO under the name", [] { ASSERT_EQ(::mkfifo("KORVELIN.CFG", 0644), 0); },
+       make_error_code(ConfigurationError::NotARegularFile), false},
+      {"a lower-case name of mode 000",
+       [] {
+         writeFileBytes("korvelin.cfg", "IBM\r\nAcme Tools\r\n");
+         fs::permissions("korvelin.cfg", fs::perms::none);
+       },
+       std::make_error_code(std::errc::permission_denied), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && !permissionsHold) continue;  // root reads anything
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    c.make();
+    const std::string listing = directoryListing(".");
+    try {
+      loadConfiguration(screen, record);
+      ADD_FAILURE() << "no failure";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(failure.policy, ErrorPolicy::Configuration);
+      EXPECT_EQ(failure.error, c.error);
+      EXPECT_EQ(std::string(failure.what()), failure.file + ": " + c.error.message());
+    } catch (const testing::ScriptExhausted&) {
+      ADD_FAILURE() << "the set-up was asked";
+    }
+    EXPECT_TRUE(keys.screensShown().empty()) << "nothing was asked";
+    EXPECT_EQ(directoryListing("."), listing) << "nothing replaced, no temporary file";
+    fs::permissions(".", fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(".")) {
+      fs::permissions(entry.path(), fs::perms::owner_all);
+      if (fs::is_regular_file(entry.path())) {
+        EXPECT_EQ(fileBytes(entry.path()), "IBM\r\nAcme Tools\r\n") << "the file is untouched";
+      }
+    }
   }
-  EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
 }
 
-// Something under the name that is no file (here a FIFO, whose opening
-// could wait forever for a writer) is set up like a missing file.
-TEST_F(ConfigurationTest, AFifoUnderTheNameIsReplacedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo("KORVELIN.CFG", 0644), 0);
-  backend.type("1\rAcme\r");
+// A directory that cannot be looked at may hold the file: it is not taken
+// for missing.
+TEST_F(ConfigurationTest, ADirectoryThatCannotBeReadEndsWithoutAsking) {
+  for (const fs::perms mode : {fs::perms::none, fs::perms::owner_exec | fs::perms::owner_write}) {
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    fs::permissions(fresh.path(), mode);
+    std::error_code listing;
+    fs::directory_iterator probe(".", listing);
+    if (!listing) {
+      fs::permissions(fresh.path(), fs::perms::owner_all);
+      GTEST_SKIP() << "this user can read any directory (root)";
+    }
+    try {
+      loadConfiguration(screen, record);
+      ADD_FAILURE() << "no failure";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(failure.file, "KORVELIN.CFG");
+      EXPECT_EQ(failure.error, std::errc::permission_denied);
+    } catch (const testing::ScriptExhausted&) {
+      ADD_FAILURE() << "the set-up was asked";
+    }
+    EXPECT_TRUE(keys.screensShown().empty()) << "nothing was asked";
+    fs::permissions(fresh.path(), fs::perms::owner_all);
+  }
+}
+
+// The save fails (here a directory appears under the name while the company
+// is typed, as a mistaken copy could put it there); the user is told below
+// the company name and asked; once the way is clear, Y saves the same answers.
+TEST_F(ConfigurationTest, ASaveThatFailsIsToldAndTriedAgainWithTheSameAnswers) {
+  bool blocked = false;
+  bool cleared = false;
+  backend.setPresentHook([&](const Screen& shown) {
+    if (!blocked && rowText(shown, 15, 10, 9) == "COMPANY: ") {
+      blocked = true;
+      fs::create_directory("KORVELIN.CFG");
+      writeFileBytes("KORVELIN.CFG/inside", "x");
+    }
+    if (!cleared && rowText(shown, 20, 10, 31) == "Do you want to try again? (Y/N)") {
+      cleared = true;
+      fs::remove_all("KORVELIN.CFG");
+    }
+  });
+  backend.type("1\rAcme Tools\r");
+  backend.type("x\r");  // neither Y nor N: asked again
+  backend.type("nY\r");
   loadConfiguration(console, appraisal);
-  EXPECT_EQ(appraisal.companyName, "Acme");
-  EXPECT_TRUE(fs::is_regular_file("KORVELIN.CFG"));
-  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
+
+  ASSERT_TRUE(cleared);
+  const auto& waits = backend.screensAtKeyWaits();
+  const Screen& asked = waits.at(waits.size() - 5);  // before "x"
+  EXPECT_EQ(rowText(asked, 15, 20, 10), "Acme Tools");
+  EXPECT_EQ(rowText(asked, 17, 10, 47), "The answers could not be saved in KORVELIN.CFG:");
+  EXPECT_EQ(rowText(asked, 18, 15, 14), "Is a directory");
+  EXPECT_EQ(rowText(asked, 20, 10, 32), "Do you want to try again? (Y/N) ");
+  EXPECT_TRUE(isGreen(asked.at(17, 10)));
+  EXPECT_TRUE(isGreen(asked.at(20, 10)));
+  EXPECT_EQ(asked.cursor.row, 20);
+  EXPECT_EQ(asked.cursor.column, 42);
+  const Screen& askedAgain = waits.at(waits.size() - 3);  // before "nY"
+  EXPECT_EQ(rowText(askedAgain, 20), rowText(asked, 20)) << "the answer x is blanked";
+
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
+  EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
+  EXPECT_EQ(appraisal.printerType, "EPSON");
+  EXPECT_EQ(appraisal.companyName, "Acme Tools");
+  EXPECT_TRUE(backend.scriptDone());
 }
 
 // A company name that starts with Ctrl-Z writes a file whose reading ends

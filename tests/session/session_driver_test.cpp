@@ -209,7 +209,7 @@ TEST_F(SessionDriverTest, F2DuringAVitalStatisticsFieldEndsWithStatusZeroAndACle
 
 TEST_F(SessionDriverTest, AConfigurationThatCannotBeWrittenEndsWithTheFileAndTheReason) {
   std::filesystem::remove_all(directory.path());
-  backend.type("1\rAcme Tools\r");
+  backend.type("1\rAcme Tools\rN\r");
   const SessionEnd end = runSession(console);
   EXPECT_NE(end.exitStatus, 0);
   EXPECT_NE(end.errorLine.find("KORVELIN.CFG"), std::string::npos) << end.errorLine;
