@@ -138,7 +138,17 @@ void appraise(PtyProcess& process, const SessionPlan& plan, ProgramFigures& figu
   process.send("a" + kEnter);
   waitFor(process, "What are the initials of the employee");
   process.send("JD" + kEnter);
-  waitFor(process, "Do you want to review another person?");
+  // From the second appraisal on, JD.prn is there and may be replaced.
+  process.awaitScreen(
+      [](const VtScreen& screen) {
+        return screen.shows("Replace it? (Y/N)") ||
+               screen.shows("Do you want to review another person?");
+      },
+      "the completion screen", kAnswerQuiet, kPatience);
+  if (!process.screen().shows("Do you want to review another person?")) {
+    process.send("y" + kEnter);
+    waitFor(process, "Do you want to review another person?");
+  }
 }
 
 }  // namespace

@@ -44,11 +44,11 @@ std::error_code writeAll(int fd, std::string_view content) {
 
 }  // namespace
 
-std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
-                                      mode_t mode) {
+std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
+                                   mode_t mode, std::string& temporary) {
   // A file size limit must fail the write, not kill the program.
   const FileSizeSignalIgnored fileSizeSignalIgnored;
-  std::string temporary = temporaryPattern(path);
+  temporary = temporaryPattern(path);
   // mkostemp creates the file new (O_EXCL): it never reuses or follows an
   // existing name, and starts readable by the owner alone.
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -59,8 +59,19 @@ std::error_code replaceFileAtomically(const std::string& path, std::string_view 
   // A full disk may only show when the data reaches it.
   if (!error && ::fsync(fd) != 0) error = lastError();
   if (::close(fd) != 0 && !error) error = lastError();
-  if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = lastError();
   if (error) ::unlink(temporary.c_str());
+  return error;
+}
+
+std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
+                                      mode_t mode) {
+  std::string temporary;
+  std::error_code error = writeTemporaryFile(path, content, mode, temporary);
+  if (error) return error;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = lastError();
+    ::unlink(temporary.c_str());
+  }
   return error;
 }
 

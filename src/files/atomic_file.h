@@ -17,4 +17,11 @@ namespace korvelin {
 std::error_code replaceFileAtomically(const std::string& path, std::string_view content,
                                       mode_t mode = 0666);
 
+// The first half of the above: writes `content` to a new temporary file in
+// the directory of `path`, with `mode` less the umask, and flushes it to the
+// disk. On success `temporary` names it and the caller puts it in place or
+// removes it; on failure no temporary file is left.
+std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
+                                   mode_t mode, std::string& temporary);
+
 }  // namespace korvelin

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "console/paste.h"
-#include "files/atomic_file.h"
+#include "files/replace_question.h"
 #include "files/report.h"
 
 namespace korvelin {
@@ -138,9 +138,10 @@ std::string askInitials(Console& console) {
   }
 }
 
-std::error_code saveReportFile(const std::string& fileName, std::string_view bytes) {
+PlacementResult saveReportFile(const std::string& fileName, std::string_view bytes,
+                               const std::optional<FileIdentity>& expected) {
   // The report holds a social security number: the owner alone may read it.
-  return replaceFileAtomically(fileName, bytes, S_IRUSR | S_IWUSR);
+  return placeFile(fileName, bytes, S_IRUSR | S_IWUSR, expected);
 }
 
 std::string writeReportFile(Console& console, const Appraisal& appraisal) {
@@ -150,9 +151,21 @@ std::string writeReportFile(Console& console, const Appraisal& appraisal) {
     console.clearScreen();
     console.moveCursor(10, 5);
     const std::string fileName = reportFileName(askInitials(console));
-    const std::error_code error = saveReportFile(fileName, sink.bytes());
-    if (!error) return fileName;
-    showSaveFailure(console, fileName, error);
+    // Until the report is saved, the user declines, or it fails. When the
+    // name changed while the user answered (another copy of the program
+    // saved under it), the new file is asked about in turn.
+    for (;;) {
+      std::optional<FileIdentity> earlier;
+      PlacementResult result{Placement::Failed, identifyFile(fileName, earlier)};
+      if (!result.error) {
+        if (earlier && !agreesToReplace(console, fileName)) break;
+        result = saveReportFile(fileName, sink.bytes(), earlier);
+      }
+      if (result.placement == Placement::Placed) return fileName;
+      if (result.placement == Placement::NameChanged) continue;
+      showSaveFailure(console, fileName, result.error);
+      break;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "files/file_placement.h"
 #include "record/appraisal.h"
 
 namespace korvelin {
@@ -39,15 +40,19 @@ std::string reportFileName(std::string_view initials);
 // again below. Throws QuitRequested on F2.
 std::string askInitials(Console& console);
 
-// Replaces `fileName` in the working directory with exactly `bytes`, readable
-// and writable by the owner only. The bytes go to a temporary file first, so
-// a failure leaves any earlier file of that name as it was and no partial
-// file behind. Returns the system error, or none on success.
-std::error_code saveReportFile(const std::string& fileName, std::string_view bytes);
+// Saves exactly `bytes` as `fileName` in the working directory, readable and
+// writable by the owner only, provided the name still holds `expected`
+// (nothing, or the earlier file the user agreed to replace); see placeFile.
+// The bytes go to a temporary file first, so a failure leaves any earlier
+// file of that name as it was and no partial file behind.
+PlacementResult saveReportFile(const std::string& fileName, std::string_view bytes,
+                               const std::optional<FileIdentity>& expected);
 
 // Asks for the initials on a cleared screen and saves the report as
-// INITIALS.prn. When the file cannot be saved the reason is shown, a key is
-// awaited and the initials are asked again. Returns the file name written.
+// INITIALS.prn. A file of that name already there is replaced only when the
+// user agrees (agreesToReplace); otherwise the initials are asked again.
+// When the file cannot be saved the reason is shown, a key is awaited and
+// the initials are asked again. Returns the file name written.
 std::string writeReportFile(Console& console, const Appraisal& appraisal);
 
 }  // namespace korvelin

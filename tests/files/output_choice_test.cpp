@@ -113,6 +113,7 @@ TEST_F(OutputChoiceTest, PrinterGetsSetUpCodesThenTheReportWithAnEmptyFirstLine)
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->substr(0, c.codes.size() + 8), c.codes + "\r\n\x1bG" + "Acme");
     EXPECT_EQ(*job, c.codes + reportFor(appraisal, ReportSink::printer(), ""));
+    std::filesystem::remove("AB.prn");  // else the next case is asked to replace it
   }
 }
 

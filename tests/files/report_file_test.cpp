@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,12 @@ struct ReportFileTest : InitialsTest {
   TempWorkingDirectory dir;
 };
 
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  std::optional<FileIdentity> identity;
+  EXPECT_FALSE(identifyFile(name, identity)) << name;
+  return identity;
+}
+
 TEST_F(ReportFileTest, WritesTheReportAsInitialsPrnForTheOwnerOnly) {
   backend.type("AB\r");
   EXPECT_EQ(writeReportFile(console, someAppraisal()), "AB.prn");
@@ -257,11 +265,12 @@ TEST_F(ReportFileTest, WritesTheReportAsInitialsPrnForTheOwnerOnly) {
   EXPECT_EQ(modeOf("AB.prn"), 0600u);
 }
 
-TEST_F(ReportFileTest, ReplacesAnEarlierFileWhole) {
+TEST_F(ReportFileTest, ReplacesAnEarlierFileWholeWhenTheUserAgrees) {
   writeFileBytes("AB.prn", std::string(100000, 'o'));
   ::chmod("AB.prn", 0644);
-  backend.type("  AB \r");
+  backend.type("  AB \ry\r");
   writeReportFile(console, someAppraisal());
+  EXPECT_EQ(row(12, 1, 42), "AB.prn already exists. Replace it? (Y/N) y");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
   EXPECT_EQ(fileBytes("AB.prn"), fileReport(someAppraisal()));
   EXPECT_EQ(modeOf("AB.prn"), 0600u);
@@ -280,11 +289,12 @@ TEST_F(ReportFileTest, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::error_code error = saveReportFile("AB.prn", std::string(5000, 'n'));
+  const PlacementResult result = saveReportFile("AB.prn", std::string(5000, 'n'), identityOf("AB.prn"));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
-  EXPECT_EQ(error, std::errc::file_too_large);
+  EXPECT_EQ(result.placement, Placement::Failed);
+  EXPECT_EQ(result.error, std::errc::file_too_large);
   EXPECT_EQ(fileBytes("AB.prn"), "earlier report");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
 }
@@ -293,9 +303,10 @@ TEST_F(ReportFileTest, AReadOnlyDirectoryKeepsTheEarlierFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
   writeFileBytes("AB.prn", "earlier report");
   ::chmod(dir.path().c_str(), 0555);
-  const std::error_code error = saveReportFile("AB.prn", "new report");
+  const PlacementResult result = saveReportFile("AB.prn", "new report", identityOf("AB.prn"));
   ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(error, std::errc::permission_denied);
+  EXPECT_EQ(result.placement, Placement::Failed);
+  EXPECT_EQ(result.error, std::errc::permission_denied);
   EXPECT_EQ(fileBytes("AB.prn"), "earlier report");
 }
 
@@ -303,7 +314,7 @@ TEST_F(ReportFileTest, AFailureShowsTheReasonAndWaitsForAKey) {
   // A directory of that name cannot be replaced by the report.
   std::filesystem::create_directory("AB.prn");
   writeFileBytes("AB.prn/kept", "x");
-  backend.type("AB\r");
+  backend.type("AB\rY\r");
   EXPECT_THROW(writeReportFile(console, someAppraisal()), testing::ScriptExhausted);
   EXPECT_EQ(row(10, 5, 40), "The report could not be saved in AB.prn:");
   EXPECT_EQ(row(11, 5, 14), "Is a directory");
@@ -314,7 +325,7 @@ TEST_F(ReportFileTest, AFailureShowsTheReasonAndWaitsForAKey) {
 
 TEST_F(ReportFileTest, AfterAFailureTheInitialsAreAskedAgain) {
   std::filesystem::create_directory("AB.prn");
-  backend.type("AB\r" "x" "CD\r");
+  backend.type("AB\r" "Y\r" "x" "CD\r");
   EXPECT_EQ(writeReportFile(console, someAppraisal()), "CD.prn");
   EXPECT_EQ(row(10, 5, 42), kPrompt + "CD");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\nCD.prn\n");
@@ -323,10 +334,110 @@ TEST_F(ReportFileTest, AfterAFailureTheInitialsAreAskedAgain) {
 
 TEST_F(ReportFileTest, F2AtTheFailureMessageEndsTheProgram) {
   std::filesystem::create_directory("AB.prn");
-  backend.type("AB\r");
+  backend.type("AB\rY\r");
   backend.press(extendedKey(scan::F2));
   EXPECT_THROW(writeReportFile(console, someAppraisal()), QuitRequested);
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
+}
+
+// --- an earlier file of the same name -------------------------------------
+
+const std::string kQuestion = "AB.prn already exists. Replace it? (Y/N) ";
+
+TEST_F(ReportFileTest, TheReplaceQuestionIsJudgedByTheLastLetterInUpperCase) {
+  const struct {
+    const char* answer;
+    bool replaces;
+  } cases[] = {{"y", true},   {"Y", true},    {"ny", true}, {"N", false},
+               {"", false},   {"yes", false}, {"x", false}, {"yn", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("answer: \"") + c.answer + "\"");
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    writeFileBytes("AB.prn", "earlier report");
+    keys.type(std::string("AB\r") + c.answer + "\r");
+    if (!c.replaces) keys.type("CD\r");
+    const std::string written = writeReportFile(screen, someAppraisal());
+
+    // Below the prompt, after an empty row, the answer read after the question.
+    const Screen& asked = keys.screensAtKeyWaits().at(3);
+    EXPECT_EQ(asked.text(10, 5, 42), kPrompt + "AB");
+    EXPECT_EQ(asked.text(11), std::string(80, ' '));
+    EXPECT_EQ(asked.text(12), kQuestion + std::string(80 - kQuestion.size(), ' '));
+    EXPECT_EQ(asked.cursor.row, 12);
+    EXPECT_EQ(asked.cursor.column, 42);
+    if (c.replaces) {
+      EXPECT_EQ(written, "AB.prn");
+      EXPECT_EQ(fileBytes("AB.prn"), fileReport(someAppraisal()));
+      EXPECT_EQ(directoryListing(fresh.path()), "AB.prn\n");
+    } else {
+      // The initials are asked again on a cleared screen.
+      EXPECT_EQ(written, "CD.prn");
+      EXPECT_EQ(fileBytes("AB.prn"), "earlier report");
+      EXPECT_EQ(directoryListing(fresh.path()), "AB.prn\nCD.prn\n");
+      EXPECT_EQ(screen.screen().text(10, 5, 42), kPrompt + "CD");
+      EXPECT_EQ(screen.screen().text(12), std::string(80, ' '));
+    }
+    EXPECT_TRUE(keys.scriptDone());
+  }
+}
+
+// Another copy of the program saves under the same name while the question
+// waits for its answer: the agreement was about the earlier file, so it does
+// not hold for the new one.
+TEST_F(ReportFileTest, AFileThatChangedWhileTheQuestionWaitedIsNeverReplacedUnasked) {
+  const struct {
+    const char* name;
+    bool removed;               // else replaced by another file
+    const char* secondAnswer;   // nullptr: not asked again
+    const char* expectedAB;     // nullptr: our report
+  } cases[] = {
+      {"replaced meanwhile, replaced again when agreed", false, "Y", nullptr},
+      {"replaced meanwhile, kept when declined", false, "N", "another copy's report"},
+      {"removed meanwhile, saved without a second question", true, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    writeFileBytes("AB.prn", "earlier report");
+    bool acted = false;
+    keys.setPresentHook([&](const Screen& shown) {
+      if (acted || shown.text(12, 1, 41) != kQuestion) return;
+      acted = true;
+      if (c.removed) {
+        std::filesystem::remove("AB.prn");
+      } else {
+        writeFileBytes("other", "another copy's report");
+        std::filesystem::rename("other", "AB.prn");
+      }
+    });
+    keys.type("AB\rY\r");
+    if (c.secondAnswer != nullptr) keys.type(std::string(c.secondAnswer) + "\r");
+    if (c.expectedAB != nullptr) keys.type("CD\r");
+    writeReportFile(screen, someAppraisal());
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(keys.scriptDone());
+    if (c.secondAnswer != nullptr) {
+      const Screen& askedAgain = keys.screensAtKeyWaits().at(5);
+      EXPECT_EQ(askedAgain.text(12, 1, 42), kQuestion + "Y");
+      EXPECT_EQ(askedAgain.text(14, 1, 41), kQuestion);
+    }
+    EXPECT_EQ(fileBytes("AB.prn"), c.expectedAB != nullptr ? std::string(c.expectedAB)
+                                                           : fileReport(someAppraisal()));
+    EXPECT_EQ(directoryListing(fresh.path()), c.expectedAB != nullptr ? "AB.prn\nCD.prn\n" : "AB.prn\n");
+  }
+}
+
+TEST_F(ReportFileTest, WithoutAnEarlierFileNothingIsAsked) {
+  backend.type("AB\r");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()), "AB.prn");
+  for (const Screen& shown : backend.screensShown()) {
+    EXPECT_EQ(shown.text(12), std::string(80, ' '));
+  }
+  EXPECT_TRUE(backend.scriptDone());
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "files/replace_question.h"
+
+#include <string>
+
+#include "console/answer_letter.h"
+#include "console/line_entry.h"
+
+namespace korvelin {
+
+bool agreesToReplace(Console& console, std::string_view fileName) {
+  // Asked again (the file changed while the user answered), the question
+  // starts below the answer before.
+  if (console.cursorColumn() != 1) console.writeLine("");
+  console.writeLine("");
+  console.write(std::string(fileName) + " already exists. Replace it? (Y/N)");
+  console.write(" ");
+  return answerLetter(enterLine(console)) == 'Y';
+}
+
+}  // namespace korvelin
