@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,6 @@
 #include "editor/comment_editor.h"
 #include "editor/reflow.h"
 #include "record/appraisal.h"
-#include "support/scripted_backend.h"
 #include "targets/targets.h"
 
 namespace korvelin::fuzz {
@@ -71,28 +72,52 @@ std::string where(const CursorState& cursor) {
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// A scripted backend that, while an editor runs, checks the editor's state
-// each time the program waits for a key: that is the state the user sees.
-class EditorWatch : public testing::ScriptedBackend {
+// Thrown when the program waits for a key the input does not have.
+struct KeysRanOut {};
+
+// The keys of the input delivered as a user at the keyboard would: one key
+// whenever the program waits for one, none during pauses and tones, whose
+// time passes on a virtual clock. Only the screen shown last is kept (a
+// recording of every screen made each run cost more than the run itself).
+// While an editor runs it checks the editor's state each time the program
+// waits for a key: that is the state the user sees.
+class EditorWatch : public Backend {
  public:
+  void press(const KeyText& key) { keys_.push_back(key); }
+  bool scriptDone() const { return keys_.empty(); }
+
   // Checks `buffer` and the screen before every key from now on; nullptr stops.
   void watch(const LineBuffer* buffer) {
     buffer_ = buffer;
-    presentsAtLastKey_ = presentCount();
+    presentsAtLastKey_ = presentCount_;
   }
   // The cursor's line before the last key read under watch.
   int lineAtLastKey() const { return lineAtLastKey_; }
 
-  void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override {
-    if (buffer_ != nullptr && !deadline) checkBeforeKey();
-    ScriptedBackend::readKeys(deadline, keys);
+  void present(const Screen& screen) override {
+    shown_ = screen;
+    ++presentCount_;
   }
+  void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override {
+    if (deadline) {
+      clock_ = std::max(clock_, *deadline);
+      return;
+    }
+    if (buffer_ != nullptr) checkBeforeKey();
+    if (keys_.empty()) throw KeysRanOut{};
+    keys.push_back(std::move(keys_.front()));
+    keys_.pop_front();
+  }
+  Millis now() override { return clock_; }
+  void startTone(int, Millis) override {}
+  void ringBell() override {}
+  CalendarDate today() override { return {}; }
 
  private:
   void checkBeforeKey() {
-    require(presentCount() > presentsAtLastKey_, "the screen is shown before every wait for a key");
-    presentsAtLastKey_ = presentCount();
-    const Screen& screen = shown();
+    require(presentCount_ > presentsAtLastKey_, "the screen is shown before every wait for a key");
+    presentsAtLastKey_ = presentCount_;
+    const Screen& screen = shown_;
     const CursorState& cursor = screen.cursor;
     if (cursor.row < kFirstRow || cursor.row >= kFirstRow + kLines ||
         cursor.column < kFirstColumn || cursor.column > kFirstColumn + kWidth) {
@@ -110,11 +135,15 @@ class EditorWatch : public testing::ScriptedBackend {
         invariantBroken("every editor line holds exactly 69 characters",
                         "line " + std::to_string(n) + " holds " + std::to_string(line.size()));
       }
-      for (int m = 1; m <= kWidth; ++m) {
-        if (screen.at(kFirstRow + n - 1, kFirstColumn + m - 1).code !=
-            static_cast<std::uint8_t>(line[static_cast<std::size_t>(m - 1)])) {
+      // This runs before every key, so it walks the row's cells and the
+      // line's characters directly rather than through checked lookups; the
+      // 69 cells of a line lie side by side in one screen row.
+      const Cell* cells = &screen.at(kFirstRow + n - 1, kFirstColumn);
+      const char* text = line.data();
+      for (int m = 0; m < kWidth; ++m) {
+        if (cells[m].code != static_cast<std::uint8_t>(text[m])) {
           invariantBroken("the frame shows the editor's lines as they are",
-                          "line " + std::to_string(n) + ", column " + std::to_string(m));
+                          "line " + std::to_string(n) + ", column " + std::to_string(m + 1));
         }
       }
     }
@@ -124,6 +153,10 @@ class EditorWatch : public testing::ScriptedBackend {
     }
   }
 
+  std::deque<KeyText> keys_;
+  Millis clock_ = 1000;
+  Screen shown_{};
+  int presentCount_ = 0;
   const LineBuffer* buffer_ = nullptr;
   int presentsAtLastKey_ = 0;
   int lineAtLastKey_ = 1;
@@ -158,7 +191,7 @@ bool readLineEntry(Console& console) {
   entry.row = -1;
   try {
     entry.read(console);
-  } catch (const testing::ScriptExhausted&) {
+  } catch (const KeysRanOut&) {
     return false;  // the normal end of a short input
   }
   // The limit is looked at before each key is added, so the text can reach
