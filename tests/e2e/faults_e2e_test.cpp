@@ -37,6 +37,8 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   startProgram({"", asUnprivilegedUser()});
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Press any key to type the initials again."));
   const ShownScreen told = terminal->capture();
   EXPECT_EQ(told.text(10, 5, 40), "The report could not be saved in AB.prn:") << told.dump();
@@ -49,6 +51,8 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(await("What are the initials of the employee ? "));
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
@@ -72,6 +76,8 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   const int pid = programPid();
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Press any key to type the initials again."))
       << "status: " << exitStatus();
   const ShownScreen told = terminal->capture();
@@ -86,6 +92,8 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(await("What are the initials of the employee ? "));
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Press any key to type the initials again."));
   EXPECT_EQ(readFile(work() / "AB.prn"), earlier);
 
@@ -97,6 +105,8 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(await("What are the initials of the employee ? "));
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
@@ -111,17 +121,64 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
 
 using ConfigurationFault = FaultSession;
 
-TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenEndsWithOneLineOnStandardError) {
+// No KORVELIN.CFG and a directory the program may not write: the answers are
+// not lost. The user is told why, may try again, and once the directory can
+// be written (as a user would ask an administrator), the same answers are
+// saved; or gives up, which ends the program with one line on standard error.
+void answerFirstUseInADirectoryThatCannotBeWritten(TmuxTerminal& terminal) {
+  ASSERT_TRUE(terminal.waitForText("The KORVELIN.CFG file does not exist")) << terminal.capture().dump();
+  // The key ends the message's pause and is the printer question's answer.
+  terminal.type("2\r");
+  ASSERT_TRUE(terminal.waitForText("COMPANY:")) << terminal.capture().dump();
+  terminal.type("Acme Tools\r");
+  ASSERT_TRUE(terminal.waitFor([](const ShownScreen& screen) {
+    return screen.text(20, 10, 31) == "Do you want to try again? (Y/N)" &&
+           screen.cursorRow == 20 && screen.cursorColumn == 42;
+  })) << terminal.capture().dump();
+  const ShownScreen told = terminal.capture();
+  EXPECT_EQ(told.text(15, 20, 10), "Acme Tools") << told.dump();
+  EXPECT_EQ(told.text(17, 10, 47), "The answers could not be saved in KORVELIN.CFG:") << told.dump();
+  EXPECT_EQ(told.text(18, 15, 17), "Permission denied") << told.dump();
+  EXPECT_EQ(told.at(17, 10).foreground, 10);
+}
+
+TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenIsToldAndTheAnswersAreSavedOnceItCanBe) {
   copyDescriptionFiles(work());
   for (const std::string& name : namesIn(work())) ::chmod((work() / name).c_str(), 0644);
   ::chmod(work().c_str(), 0555);
   startProgram({"", asUnprivilegedUser()});
-  ASSERT_NO_FATAL_FAILURE(await("The KORVELIN.CFG file does not exist"));
-  // The key ends the message's pause and is the printer question's answer.
-  terminal->type("1\r");
-  ASSERT_NO_FATAL_FAILURE(await("COMPANY:"));
+  ASSERT_NO_FATAL_FAILURE(answerFirstUseInADirectoryThatCannotBeWritten(*terminal));
+  // Still closed: told again, the question asked afresh.
+  terminal->type("y");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) { return screen.text(20, 42, 1) == "y"; }))
+      << terminal->capture().dump();
+  terminal->type("\r");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.text(20, 42, 1) == " " && screen.cursorColumn == 42 &&
+           screen.text(18, 15, 17) == "Permission denied";
+  })) << terminal->capture().dump();
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd()) << "nothing written yet";
+
+  ::chmod(work().c_str(), 0777);
+  terminal->type("Y\r");
+  ASSERT_NO_FATAL_FAILURE(await("Please press any key to continue."));
+  EXPECT_EQ(readFile(work() / "KORVELIN.CFG"), "IBM\r\nAcme Tools\r\n");
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG"})) << "no temporary file";
+  terminal->press("F2");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  expectTerminalRestored();
+}
+
+TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenEndsWithOneLineOnStandardErrorWhenGivenUp) {
+  copyDescriptionFiles(work());
+  for (const std::string& name : namesIn(work())) ::chmod((work() / name).c_str(), 0644);
+  ::chmod(work().c_str(), 0555);
+  startProgram({"", asUnprivilegedUser()});
+  ASSERT_NO_FATAL_FAILURE(answerFirstUseInADirectoryThatCannotBeWritten(*terminal));
   const auto typed = std::chrono::steady_clock::now();
-  terminal->type("Acme Tools\r");
+  terminal->type("N\r");
   // No loop back to the questions: the program ends at once.
   ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
   EXPECT_LT(std::chrono::steady_clock::now() - typed, 5s * timeScale());
@@ -218,6 +275,8 @@ TEST_F(InitialsFault, NamesThatLeaveTheWorkingDirectoryAreRefused) {
     expectRefused(*terminal, answer);
   }
   terminal->type("CD\r");
+  ASSERT_NO_FATAL_FAILURE(await("CD.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
   ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();

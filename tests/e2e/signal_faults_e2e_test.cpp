@@ -134,6 +134,8 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   const int pid = childOf(tracer);
   ASSERT_NE(pid, 0);
   terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));
+  terminal->type("Y\r");
 
   std::string temporary;
   const auto deadline = std::chrono::steady_clock::now() + 10s * timeScale();
