@@ -20,6 +20,12 @@
 #include "record/appraisal.h"
 #include "targets/targets.h"
 
+#if defined(__clang__)
+#define KORVELIN_PLAIN_CHECK __attribute__((no_sanitize("address", "undefined", "coverage")))
+#else
+#define KORVELIN_PLAIN_CHECK
+#endif
+
 namespace korvelin::fuzz {
 
 namespace {
@@ -114,7 +120,10 @@ class EditorWatch : public Backend {
   CalendarDate today() override { return {}; }
 
  private:
-  void checkBeforeKey() {
+  // Runs before every key over the whole frame: left out of the coverage
+  // and sanitizer instrumentation, which has nothing to learn here and made
+  // it the costliest step of a run (its indices are bounded by the frame).
+  KORVELIN_PLAIN_CHECK void checkBeforeKey() {
     require(presentCount_ > presentsAtLastKey_, "the screen is shown before every wait for a key");
     presentsAtLastKey_ = presentCount_;
     const Screen& screen = shown_;
