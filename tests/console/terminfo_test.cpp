@@ -1,6 +1,12 @@
 #include "console/terminfo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace korvelin {
 namespace {
@@ -25,6 +31,30 @@ TEST(Terminfo, FormatsParametersWithoutALoadedEntry) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(formatCapability(c.capability, c.first, c.second), c.expected);
   }
+}
+
+// TERM comes from the user's environment: a name no terminfo entry has is
+// named in the message escaped and cut, so its bytes cannot act on the
+// terminal the message is printed on.
+TEST(Terminfo, AnUnknownTerminalIsNamedEscapedAndCut) {
+  const char* saved = std::getenv("TERM");
+  const std::string kept = saved != nullptr ? saved : "";
+  const std::string hostile = "\x1b]2;PWNED\x07" + std::string(100, 'x');
+  ASSERT_EQ(::setenv("TERM", hostile.c_str(), 1), 0);
+  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::string message;
+  try {
+    loadTerminfo(fd);
+  } catch (const std::runtime_error& error) {
+    message = error.what();
+  }
+  ::close(fd);
+  if (saved != nullptr) {
+    ::setenv("TERM", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+  EXPECT_EQ(message, "no terminal description for TERM=\\x1b]2;PWNED\\x07" + std::string(54, 'x') + "...");
 }
 
 }  // namespace
