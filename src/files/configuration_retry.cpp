@@ -39,8 +39,11 @@ bool wantsToTryAgain(Console& console, const FileFailure& failure) {
     console.moveCursor(kQuestionRow, kAnswerColumn);
     const char letter = answerLetter(enterLine(console));
     if (letter == 'Y' || letter == 'N') return letter == 'Y';
-    console.moveCursor(kQuestionRow, 1);
-    console.writeLine(kBlankRow);
+    // A long answer's echo runs on into the next row.
+    for (int row = kQuestionRow; row <= kQuestionRow + 1; ++row) {
+      console.moveCursor(row, 1);
+      console.writeLine(kBlankRow);
+    }
   }
 }
 
