@@ -45,7 +45,9 @@ class DirectoryLock {
   explicit DirectoryLock(const std::string& directory) {
     fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-      error_ = lastError();
+      // A directory that may be written but not read cannot be opened to
+      // lock it; the check goes on unlocked there, as where locks are missing.
+      if (errno != EACCES) error_ = lastError();
       return;
     }
     for (int attempt = 0;; ++attempt) {
