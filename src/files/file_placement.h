@@ -50,7 +50,8 @@ struct PlacementResult {
 //   check and a rename are made under the lock below instead);
 // - an earlier file: under an exclusive lock on the directory, which every
 //   copy of the program takes for this, the name is checked to still hold
-//   that very file, and the new one is renamed over it.
+//   that very file, and the new one is renamed over it. (Where the directory
+//   cannot be locked, NFS say, the check is made all the same, unlocked.)
 // No temporary file is left in any case.
 PlacementResult placeFile(const std::string& path, std::string_view content, mode_t mode,
                           const std::optional<FileIdentity>& expected);
