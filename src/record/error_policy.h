@@ -8,17 +8,13 @@
 #include <string>
 #include <system_error>
 
-#include "console/message_text.h"
-
 namespace korvelin {
 
 enum class ErrorPolicy { General, Configuration, DescriptionFile };
 
-// what() names the file and the system's reason; it ends up on standard
-// error, so the name, which comes from the file system, is shown escaped.
 struct FileFailure : std::runtime_error {
   FileFailure(ErrorPolicy policyInForce, std::string fileName, std::error_code errorCode)
-      : std::runtime_error(messageText(fileName) + ": " + errorCode.message()),
+      : std::runtime_error(fileName + ": " + errorCode.message()),
         policy(policyInForce),
         file(std::move(fileName)),
         error(errorCode) {}

@@ -15,6 +15,7 @@
 #include "session/area_evaluation.h"
 #include "session/completion_screen.h"
 #include "session/continue_screen.h"
+#include "session/failure_text.h"
 #include "session/recovery_keeper.h"
 #include "session/summary.h"
 #include "session/title_screen.h"
@@ -139,7 +140,7 @@ SessionEnd failed(Console& console, const std::string& reason) {
 // belong and where they were looked for, and the message is kept for after the terminal is restored. The
 // end is a failure, so the exit status says so.
 SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure) {
-  SessionEnd end{1, std::string("korvelin: ") + failure.what(), {}};
+  SessionEnd end{1, "korvelin: " + failureText(failure), {}};
   end.linesToKeep.assign(kMissingFilesLines.begin(), kMissingFilesLines.end());
   const std::vector<std::string> places = descriptionPlaces();
   const std::vector<std::string> placeLines = missingFilesPlaceLines(places);
@@ -169,7 +170,7 @@ SessionEnd runSession(Console& console) {
     if (failure.policy == ErrorPolicy::DescriptionFile) {
       return descriptionFilesMissing(console, failure);
     }
-    return failed(console, failure.what());
+    return failed(console, failureText(failure));
   } catch (const std::exception& error) {
     return failed(console, std::string("internal error: ") + error.what());
   }
