@@ -99,8 +99,10 @@ int pidOf(const StandInLp& lp) {
 }
 
 TEST(Printer, EveryWaitForLpGoesThroughTheCallersWait) {
-  // lp reads only after a moment, so a job larger than the pipe waits for it.
-  StandInLp lp("sleep 0.2\ncat > @DIR@/job");
+  // lp reads only after a moment, so a job larger than the pipe waits for it;
+  // it also lingers after the job, so its end is waited for even when this
+  // process is slow to look (a loaded machine).
+  StandInLp lp("sleep 0.2\ncat > @DIR@/job\nsleep 0.2");
   int forRoom = 0;
   int forTheEnd = 0;
   const PrintWait wait = [&](std::span<pollfd> watched, int timeoutMillis) {
