@@ -10,7 +10,13 @@ bool inForeground(int terminalFd) {
 }
 
 void waitForForeground(SignalPipe& signals, int terminalFd) {
-  while (!inForeground(terminalFd)) signals.stopProcess(SIGTTOU);
+  while (!inForeground(terminalFd)) {
+    signals.stopProcess(SIGTTOU);
+    // The kernel discards a stop signal in an orphaned process group (its
+    // shell is gone), and `bg` continues the process still in the
+    // background: look again after a pause instead of spinning.
+    if (!inForeground(terminalFd)) ::usleep(100'000);
+  }
 }
 
 }  // namespace korvelin

@@ -52,6 +52,10 @@ TEST(SignalPipe, StopProcessStopsUntilContinuedAndKeepsTheHandler) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A group of its own under this process: the kernel discards stop
+    // signals sent to an orphaned group, which the test's own group is when
+    // it runs without job control (as in CI).
+    setpgid(0, 0);
     SignalPipe pipe;
     pipe.install();
     const auto handler = dispositionOf(SIGTSTP).sa_handler;
