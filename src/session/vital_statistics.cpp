@@ -28,9 +28,9 @@ constexpr std::string_view kBar35 = "                                   ";
 
 constexpr int fieldRow(int k) { return 2 * k + 2; }
 
-// Draws field k's bar and reads its text in white on red. The bar only marks
-// the place: the text may run past it.
-void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor) {
+// Draws field k's empty bar in white on red and leaves the cursor at its
+// start, the colours still white on red.
+void drawFieldBar(Console& console, int k, bool showCursor) {
   console.setColor(15, 12);
   console.moveCursor(fieldRow(k), kBarColumn);
   console.writeLine(kBar35);
@@ -39,6 +39,12 @@ void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor)
   } else {
     console.moveCursor(fieldRow(k), kBarColumn);
   }
+}
+
+// Draws field k's bar and reads its text in white on red. The bar only marks
+// the place: the text may run past it.
+void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor) {
+  drawFieldBar(console, k, showCursor);
   vitalStatistic(appraisal, k) = enterLine(console);
   console.setColor(10, 0);
 }
@@ -46,14 +52,7 @@ void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor)
 // Field k's bar with the record's text in it, echoed as typing echoed it:
 // one key at a time, so the text runs on past the bar the same way.
 void showTypedField(Console& console, const Appraisal& appraisal, int k, bool showCursor) {
-  console.setColor(15, 12);
-  console.moveCursor(fieldRow(k), kBarColumn);
-  console.writeLine(kBar35);
-  if (showCursor) {
-    console.moveCursor(fieldRow(k), kBarColumn, true);
-  } else {
-    console.moveCursor(fieldRow(k), kBarColumn);
-  }
+  drawFieldBar(console, k, showCursor);
   for (char c : vitalStatistic(appraisal, k)) console.write(std::string_view(&c, 1));
   console.setColor(10, 0);
 }
