@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "files/area_description.h"
 #include "files/description_reader.h"
 #include "record/error_policy.h"
+#include "session/area_description.h"
 #include "support/scripted_backend.h"
 #include "targets/targets.h"
 

@@ -67,43 +67,4 @@ void clearRows22To23(Console& console) {
   }
 }
 
-void showRatingLegend(Console& console) {
-  console.moveCursor(15, 1);
-  console.writeLine(kSpaces79);
-  console.moveCursor(15, 20);
-  console.writeLine("E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE");
-}
-
-void showInvalidEntry(Console& console) {
-  // This message keeps its blinking colour until the pause is over.
-  console.moveCursor(23, 30);
-  console.setColor(26, 0);
-  console.writeLine("NOT A VALID ENTRY - TRY AGAIN!");
-  console.playTone(999, 4);
-  console.moveCursor(15, 18);
-  console.writeLine(std::string(kSpaces12) + std::string(kSpaces42));
-  console.pauseSeconds(1);
-  console.moveCursor(23, 30);
-  console.setColor(10, 0);
-  console.writeLine(kSpaces42);
-  console.moveCursor(22, 30);
-  console.writeLine(kSpaces42);
-}
-
-void showNotANumber(Console& console) {
-  console.moveCursor(23, 20);
-  console.setColor(25, 0);
-  console.writeLine("NOT VALID - MUST BE A NUMBER");
-  console.setColor(10, 0);
-  console.playTone(999, 4);
-  console.moveCursor(15, 18);
-  console.writeLine(std::string(kSpaces12) + std::string(kSpaces42));
-  console.pauseSeconds(1);
-  console.moveCursor(23, 20);
-  console.setColor(10, 0);
-  console.writeLine(kSpaces42);
-  console.moveCursor(22, 20);
-  console.writeLine(kSpaces42);
-}
-
 }  // namespace korvelin

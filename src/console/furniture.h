@@ -1,6 +1,6 @@
 #pragma once
-// Boxes, centred headings, row blanking and the two validation messages that
-// give the screens their shared look. Built on Console operations alone.
+// Boxes, centred headings and row blanking that give the screens their
+// shared look. Built on Console operations alone.
 
 #include <cstdint>
 #include <string_view>
@@ -23,16 +23,6 @@ void writeCentringSpaces(Console& console, std::string_view text);
 
 void clearRows15To22(Console& console);
 void clearRows22To23(Console& console);
-
-// Row 15: the one-line reminder of the five ratings.
-void showRatingLegend(Console& console);
-
-// "NOT A VALID ENTRY - TRY AGAIN!" blinking at (23, 30), a tone, a pause of
-// a second (a key ends it, unconsumed), then the message and answer erased.
-void showInvalidEntry(Console& console);
-
-// "NOT VALID - MUST BE A NUMBER" at (23, 20), likewise.
-void showNotANumber(Console& console);
 
 // Runs of spaces the screens blank with.
 inline constexpr std::string_view kSpaces12 = "            ";

@@ -25,8 +25,4 @@ std::string dateLineFor(std::string_view mmddyyyy) {
                               std::string(mmddyyyy));
 }
 
-void formatDateLine(Console& console, Appraisal& appraisal) {
-  appraisal.dateLine = dateLineFor(console.todayDate());
-}
-
 }  // namespace korvelin

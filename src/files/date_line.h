@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "record/appraisal.h"
-
 namespace korvelin {
 
 struct MonthName {
@@ -36,9 +33,5 @@ inline constexpr std::array<MonthName, 12> kMonthNames{{
 // places, so days 1-9 leave two spaces after the month. A text that is not a
 // date of that shape is a program error (std::invalid_argument).
 std::string dateLineFor(std::string_view mmddyyyy);
-
-// Sets dateLine from the console's today, once per session, so a session
-// that runs past midnight keeps the date it started with.
-void formatDateLine(Console& console, Appraisal& appraisal);
 
 }  // namespace korvelin

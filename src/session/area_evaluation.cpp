@@ -6,7 +6,8 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
-#include "files/area_description.h"
+#include "session/area_description.h"
+#include "session/validation_messages.h"
 
 namespace korvelin {
 

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "editor/comment_sections.h"
-#include "files/area_description.h"
-#include "files/configuration.h"
-#include "files/date_line.h"
 #include "files/description_places.h"
-#include "files/output_choice.h"
 #include "record/appraisal.h"
 #include "record/error_policy.h"
+#include "session/area_description.h"
 #include "session/area_evaluation.h"
+#include "session/comment_sections.h"
 #include "session/completion_screen.h"
+#include "session/configuration.h"
 #include "session/continue_screen.h"
+#include "session/date_line_stage.h"
 #include "session/failure_text.h"
+#include "session/output_choice.h"
 #include "session/recovery_keeper.h"
 #include "session/summary.h"
 #include "session/title_screen.h"

@@ -6,8 +6,10 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
-#include "files/area_description.h"
+#include "session/area_description.h"
 #include "session/area_evaluation.h"
+#include "session/rating_legend.h"
+#include "session/validation_messages.h"
 
 namespace korvelin {
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_backend.h"
-
 namespace korvelin {
 namespace {
 
@@ -38,15 +36,6 @@ TEST(DateLine, RefusesTextsThatAreNoDate) {
     SCOPED_TRACE(text);
     EXPECT_THROW(dateLineFor(text), std::invalid_argument);
   }
-}
-
-TEST(DateLine, FormatDateLineTakesTheConsoleDate) {
-  testing::ScriptedBackend backend;
-  backend.setToday({1990, 1, 5});
-  Console console(backend);
-  Appraisal appraisal;
-  formatDateLine(console, appraisal);
-  EXPECT_EQ(appraisal.dateLine, "January  5, 1990");
 }
 
 }  // namespace

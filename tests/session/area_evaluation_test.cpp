@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/area_description.h"
+#include "session/area_description.h"
 #include "support/description_files.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"

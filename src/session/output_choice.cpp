@@ -1,11 +1,11 @@
-#include "files/output_choice.h"
+#include "session/output_choice.h"
 
 #include <string>
 
 #include "console/line_entry.h"
 #include "files/printer.h"
 #include "files/report.h"
-#include "files/report_file.h"
+#include "session/initials_prompt.h"
 
 namespace korvelin {
 

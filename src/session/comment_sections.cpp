@@ -1,4 +1,4 @@
-#include "editor/comment_sections.h"
+#include "session/comment_sections.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "files/configuration.h"
+#include "session/configuration.h"
 
 #include "console/line_entry.h"
 #include "files/configuration_file.h"
-#include "files/configuration_retry.h"
 #include "record/error_policy.h"
+#include "session/configuration_retry.h"
 
 namespace korvelin {
 

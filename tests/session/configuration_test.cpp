@@ -1,4 +1,4 @@
-#include "files/configuration.h"
+#include "session/configuration.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

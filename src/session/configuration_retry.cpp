@@ -1,4 +1,4 @@
-#include "files/configuration_retry.h"
+#include "session/configuration_retry.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/area_description.h"
 #include "record/appraisal.h"
+#include "session/area_description.h"
 #include "support/scripted_backend.h"
 #include "support/temp_working_directory.h"
 

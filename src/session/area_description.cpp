@@ -1,4 +1,4 @@
-#include "files/area_description.h"
+#include "session/area_description.h"
 
 #include <filesystem>
 #include <optional>

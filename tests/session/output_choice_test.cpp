@@ -1,4 +1,4 @@
-#include "files/output_choice.h"
+#include "session/output_choice.h"
 
 #include <signal.h>
 #include <sys/wait.h>
