@@ -1,8 +1,9 @@
 #pragma once
 // How a yes/no answer typed into a line entry is judged.
 
-#include <cctype>
 #include <string_view>
+
+#include "util/upper_case.h"
 
 namespace korvelin {
 
@@ -10,7 +11,7 @@ namespace korvelin {
 // ("ny" is Y, "yes" is S), or 0 for an empty answer.
 inline char answerLetter(std::string_view answer) {
   if (answer.empty()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(answer.back())));
+  return upperCaseLetter(answer.back());
 }
 
 }  // namespace korvelin

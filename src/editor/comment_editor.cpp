@@ -8,6 +8,7 @@
 
 #include "console/paste.h"
 #include "editor/typed_text.h"
+#include "util/position_index.h"
 
 namespace korvelin {
 
@@ -42,8 +43,6 @@ constexpr int kInsertCursorStart = 6;     // a thin cursor: scan lines 6-7
 constexpr int kOverwriteCursorStart = 1;  // a tall block: scan lines 1-7
 constexpr int kCursorStop = 7;
 constexpr int kNoActionTone = 999;
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 struct Editor {
   Console& console;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "util/position_index.h"
+
 namespace korvelin {
 
 namespace {
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 struct Run {
   std::size_t typed;  // how many characters went in before one was refused

@@ -7,13 +7,12 @@
 
 #include <cerrno>
 
-#include "files/file_size_signal.h"
+#include "util/last_error.h"
+#include "util/signal_ignored.h"
 
 namespace korvelin {
 
 namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // The temporary file lives beside the target, so the rename stays on one
 // file system. Its name does not grow with the target's, so the longest
@@ -47,7 +46,7 @@ std::error_code writeAll(int fd, std::string_view content) {
 std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
                                    mode_t mode, std::string& temporary) {
   // A file size limit must fail the write, not kill the program.
-  const FileSizeSignalIgnored fileSizeSignalIgnored;
+  const SignalIgnored fileSizeSignalIgnored(SIGXFSZ);
   temporary = temporaryPattern(path);
   // mkostemp creates the file new (O_EXCL): it never reuses or follows an
   // existing name, and starts readable by the owner alone.

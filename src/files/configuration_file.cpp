@@ -12,6 +12,7 @@
 #include "files/atomic_file.h"
 #include "files/config_writer.h"
 #include "record/error_policy.h"
+#include "util/last_error.h"
 
 namespace korvelin {
 
@@ -42,8 +43,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            return lower(x) == lower(y);
          });
 }
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // The first kReadLimit bytes of a regular file, or why they cannot be had.
 // O_NONBLOCK keeps a FIFO under this name from hanging the program.

@@ -8,12 +8,11 @@
 #include <cerrno>
 
 #include "files/atomic_file.h"
+#include "util/last_error.h"
 
 namespace korvelin {
 
 namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/signal_ignored.h"
+#include "util/upper_case.h"
+
 extern char** environ;
 
 namespace korvelin {
@@ -23,14 +26,6 @@ constexpr std::array<char, 14> kEpsonSetup{27, 77, 27, 120, 1, 27, 107, 0, 27, 1
 // ESC I 3 (print mode 3), ESC : (12 characters per inch), ESC X 10 96
 // (margins at columns 10 and 96; the 10 is a parameter, not a line feed).
 constexpr std::array<char, 9> kIbmSetup{27, 73, 3, 27, 58, 27, 88, 10, 96};
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string systemError(int error) { return std::strerror(error); }
 
@@ -74,28 +69,6 @@ class OwnedFd {
 void plainPoll(std::span<pollfd> watched, int timeoutMillis) {
   ::poll(watched.data(), watched.size(), timeoutMillis);
 }
-
-// A spooler that stops reading would otherwise kill the program with
-// SIGPIPE; while this lives the signal is ignored and the write fails with
-// EPIPE instead.
-class SigpipeIgnored {
- public:
-  SigpipeIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    restore_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
-  }
-  ~SigpipeIgnored() {
-    if (restore_) ::sigaction(SIGPIPE, &previous_, nullptr);
-  }
-  SigpipeIgnored(const SigpipeIgnored&) = delete;
-  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-  bool restore_ = false;
-};
 
 // Starts lp with the read end of the pipe as its standard input and
 // /dev/null as its output. The error number, or 0.
@@ -146,7 +119,9 @@ std::optional<PrintFailure> Printer::print(std::string_view job, const PrintWait
   ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) | O_NONBLOCK);
   // Readable once lp has ended, so the wait for it is one poll with the rest.
   const OwnedFd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  SigpipeIgnored guard;
+  // A spooler that stops reading would otherwise kill the program with
+  // SIGPIPE; while this lives the write fails with EPIPE instead.
+  const SignalIgnored sigpipeIgnored(SIGPIPE);
   std::string_view rest = job;
   int writeError = 0;
   int status = 0;

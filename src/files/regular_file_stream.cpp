@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "util/last_error.h"
+
 namespace korvelin {
 
 namespace {
@@ -15,8 +17,6 @@ class RegularFileErrorCategory : public std::error_category {
   const char* name() const noexcept override { return "regular file"; }
   std::string message(int) const override { return "not a regular file"; }
 };
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 }  // namespace
 

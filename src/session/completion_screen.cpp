@@ -1,10 +1,10 @@
 #include "session/completion_screen.h"
 
-#include <cctype>
 #include <string>
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "util/upper_case.h"
 
 namespace korvelin {
 
@@ -18,9 +18,7 @@ bool askReviewAnother(Console& console, Appraisal& appraisal) {
   console.moveCursor(9, 5);
   console.writeLine("Do you want to review another person? ");
   console.moveCursor(9, 44);
-  std::string answer = enterLine(console);
-  for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return answer == "Y";
+  return upperCase(enterLine(console)) == "Y";
 }
 
 }  // namespace korvelin

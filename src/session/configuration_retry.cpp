@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/answer_letter.h"
+#include "console/furniture.h"
 #include "console/line_entry.h"
 #include "files/configuration_file.h"
 #include "record/error_policy.h"
@@ -15,13 +16,11 @@ constexpr int kMessageRow = 17;
 constexpr int kQuestionRow = 20;
 constexpr std::string_view kQuestion = "Do you want to try again? (Y/N)";
 constexpr int kAnswerColumn = 10 + static_cast<int>(kQuestion.size()) + 1;
-constexpr std::string_view kBlankRow =
-    "                                                                               ";
 
 void blankMessageRows(Console& console) {
   for (int row = kMessageRow; row <= kQuestionRow; ++row) {
     console.moveCursor(row, 1);
-    console.writeLine(kBlankRow);
+    console.writeLine(kSpaces79);
   }
 }
 
@@ -42,7 +41,7 @@ bool wantsToTryAgain(Console& console, const FileFailure& failure) {
     // A long answer's echo runs on into the next row.
     for (int row = kQuestionRow; row <= kQuestionRow + 1; ++row) {
       console.moveCursor(row, 1);
-      console.writeLine(kBlankRow);
+      console.writeLine(kSpaces79);
     }
   }
 }

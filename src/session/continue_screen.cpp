@@ -1,6 +1,5 @@
 #include "session/continue_screen.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -9,15 +8,11 @@
 #include "files/date_line.h"
 #include "session/recovery_file.h"
 #include "session/recovery_format.h"
+#include "util/upper_case.h"
 
 namespace korvelin {
 
 namespace {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // "December 12, 2026 at 20:45", in the form of the screens' date line.
 std::string whenSaved(const SavedAt& at) {

@@ -10,14 +10,13 @@
 
 #include "files/atomic_file.h"
 #include "session/recovery_format.h"
+#include "util/last_error.h"
 
 namespace korvelin {
 
 namespace {
 
 using recovery::kFileName;
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // Up to `limit` + 1 bytes of the open file, so a longer one shows as such.
 std::optional<std::string> readUpTo(int fd, std::size_t limit) {

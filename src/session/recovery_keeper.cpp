@@ -6,12 +6,11 @@
 #include "console/backend.h"
 #include "session/recovery_file.h"
 #include "session/recovery_format.h"
+#include "util/position_index.h"
 
 namespace korvelin {
 
 namespace {
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 EditorState blankEditor() {
   EditorState state;

@@ -6,14 +6,13 @@
 #include <cstdio>
 
 #include "session/recovery_format.h"
+#include "util/position_index.h"
 
 namespace korvelin {
 
 namespace {
 
 using namespace recovery;
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 std::string_view stageName(Stage stage) {
   switch (stage) {

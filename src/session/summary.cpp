@@ -1,6 +1,5 @@
 #include "session/summary.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "session/area_evaluation.h"
 #include "session/rating_legend.h"
 #include "session/validation_messages.h"
+#include "util/upper_case.h"
 
 namespace korvelin {
 
@@ -25,11 +25,6 @@ struct SummaryPlace {
 SummaryPlace summaryPlace(int area) {
   if (area <= 8) return {area + 3, 4, 25};
   return {area - 5, 40, 63};
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void drawSummary(Console& console, Appraisal& appraisal) {

@@ -1,4 +1,5 @@
-#include "files/file_size_signal.h"
+// A write past the file size limit fails with EFBIG like any other write
+// failure, for both writers that replace a file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -66,23 +67,6 @@ TEST(FileSizeSignal, AWritePastTheFileSizeLimitFailsWithEfbigInsteadOfEndingTheP
     EXPECT_EXIT(writePastTheLimit(writer), ::testing::ExitedWithCode(0), "")
         << "1: not EFBIG, 2: earlier file changed, 4: temporary left, 8: signal not restored";
   }
-}
-
-TEST(FileSizeSignal, TheEarlierDispositionIsRestored) {
-  struct sigaction handler {}, previous {};
-  handler.sa_handler = [](int) {};
-  ::sigemptyset(&handler.sa_mask);
-  ASSERT_EQ(::sigaction(SIGXFSZ, &handler, &previous), 0);
-  {
-    const FileSizeSignalIgnored ignored;
-    struct sigaction inside {};
-    ::sigaction(SIGXFSZ, nullptr, &inside);
-    EXPECT_EQ(inside.sa_handler, SIG_IGN);
-  }
-  struct sigaction after {};
-  ::sigaction(SIGXFSZ, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, handler.sa_handler);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
 }
 
 }  // namespace
