@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/environment_variable.h"
+#include "support/queue_kind_printing.h"
 
 namespace korvelin {
 namespace {
