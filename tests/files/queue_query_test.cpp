@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,6 +223,21 @@ TEST(AskQueueKind, EveryWaitGoesThroughTheCallersWait) {
   };
   EXPECT_EQ(askQueueKind("office", wait).kind, QueueKind::Driver);
   EXPECT_GE(waits, 2) << "at least one wait for each command";
+}
+
+// Against a real spooler: tests/cups/print_through_cups.sh starts a private
+// cupsd, names one of its queues in LPDEST (or none, for its default queue)
+// and the kind the queue must be judged, Raw or Driver.
+TEST(AskQueueKind, OfARealSpooler) {
+  const char* expected = std::getenv("KORVELIN_SPOOLER_KIND");
+  if (expected == nullptr) GTEST_SKIP() << "needs tests/cups/print_through_cups.sh";
+  const std::optional<NamedDestination> named = namedDestination();
+  const QueueVerdict verdict =
+      askQueueKind(named ? std::optional(named->name) : std::nullopt, {});
+  const char* kind = verdict.kind == QueueKind::Raw ? "Raw" : "Driver";
+  std::cout << (named ? named->name : "the default queue") << ": " << kind << ", " << verdict.why
+            << "\n";
+  EXPECT_STREQ(kind, expected) << verdict.why;
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/printer.h"
+#include "files/report.h"
 #include "support/environment_variable.h"
 #include "support/queue_kind_printing.h"
 #include "support/stand_in_lp.h"
@@ -108,6 +115,48 @@ TEST(PrintReportJob, ANamedDestinationThatCouldPassForAnOptionOrAPathIsRefused) 
     EXPECT_EQ(commands.left("ipptool.ran"), std::nullopt);
     EXPECT_EQ(commands.left("args"), std::nullopt) << "nothing is sent";
   }
+}
+
+std::string contentsOf(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Against a real spooler: tests/cups/print_through_cups.sh starts a private
+// cupsd, names one of its queues in LPDEST (or none, for its default queue),
+// the kind the queue must be judged, a PDF to stand for the report's, and the
+// file the queue's printer writes. A raw queue must print the set-up codes
+// and the report byte for byte; what a queue with a driver made of the PDF
+// the script reads itself.
+TEST(PrintReportJob, ThroughARealSpooler) {
+  const char* expected = std::getenv("KORVELIN_SPOOLER_KIND");
+  const char* pdfPath = std::getenv("KORVELIN_SPOOLER_PDF");
+  const char* output = std::getenv("KORVELIN_SPOOLER_OUTPUT");
+  if (expected == nullptr || pdfPath == nullptr || output == nullptr) {
+    GTEST_SKIP() << "needs tests/cups/print_through_cups.sh";
+  }
+  Appraisal appraisal;
+  appraisal.companyName = "Acme";
+  appraisal.dateLine = "March  5, 2024";
+  appraisal.improvementComments.count = 1;
+  appraisal.strengthComments.count = 1;
+  ReportSink sink = ReportSink::printer();
+  writeReport(appraisal, sink, "");
+  const std::string raw = std::string(printerSetupCodes("IBM")) + sink.bytes();
+  const std::string pdf = contentsOf(pdfPath);
+  ASSERT_TRUE(pdf.starts_with("%PDF-")) << pdfPath;
+
+  const PrintedReport printed = printReportJob(raw, pdf);
+  ASSERT_EQ(printed.failure ? printed.failure->reason : "", "");
+  EXPECT_STREQ(printed.queue.kind == QueueKind::Raw ? "Raw" : "Driver", expected)
+      << printed.queue.why;
+  if (printed.queue.kind != QueueKind::Raw) return;
+  std::string printedBytes;
+  for (int tries = 0; tries < 300 && printedBytes.size() < raw.size(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    printedBytes = contentsOf(output);
+  }
+  EXPECT_EQ(printedBytes, raw);
 }
 
 }  // namespace
