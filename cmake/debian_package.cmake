@@ -23,5 +23,7 @@ printed through lp.")
 # ncurses-base, which every Debian system has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing goes through lp; without it the report is still written to a file.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+# ipptool tells a queue with a driver, which gets the report as a PDF, from
+# one that passes bytes through; without it every queue is sent raw bytes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, cups-ipp-utils")
 include(CPack)

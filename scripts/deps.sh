@@ -33,6 +33,12 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
 # The installed-program tests: the manual page linters, man itself, and what
 # builds and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
 TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
+# The private-spooler test (tests/cups/print_through_cups.sh), which installs
+# these itself so that the system's own cupsd is not started: the spooler
+# and its clients, cups-filters' Generic PDF Printer driver, ipptool (which
+# the program asks a queue's formats with), Ghostscript to make a PDF and
+# poppler's pdftotext to read the printed one.
+SPOOLER_TEST_PACKAGES=(cups cups-client cups-filters cups-ipp-utils ghostscript poppler-utils)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).

@@ -4,15 +4,23 @@
 # printer unchanged.
 #
 # It starts a private cupsd of its own: configuration, spool, logs and its one
-# socket in a temporary directory, no network port, and a single raw queue
-# whose device is a file. That cupsd is stopped and the directory removed on
-# every way out. Run as root it first installs Debian's cups and cups-client
-# when they are missing (without letting the packages start the system's own
-# cupsd).
+# socket in a temporary directory, no network port, and queues whose devices
+# are files. That cupsd is stopped and the directory removed on every way
+# out. Run as root it first installs the Debian packages it needs when they
+# are missing (without letting the packages start the system's own cupsd).
 #
 # Usage: tests/cups/print_through_cups.sh [path/to/korvelin_tests]
-# With the test binary, the program's own Printer prints a job through the
-# same spooler as well (the test Printer.ThroughARealSpooler).
+# With the test binary it goes on with the program's own code:
+# - its Printer prints a job on the default queue (Printer.ThroughARealSpooler);
+# - it judges the kind of each queue (AskQueueKind.OfARealSpooler): the
+#   default queue and a pass-through queue, which take raw bytes; a queue with
+#   cups-filters' "Generic PDF Printer" driver, which takes documents; a queue
+#   made with `lpadmin -m raw` and a class, which list every format but are
+#   sent raw bytes;
+# - it prints a report on the PDF driver's queue, which must come out as a
+#   document holding the report's text, and on the default queue, which must
+#   print the set-up codes and the report unchanged
+#   (PrintReportJob.ThroughARealSpooler).
 set -euo pipefail
 
 tests_binary=${1:-}
@@ -21,8 +29,12 @@ say() { printf 'print_through_cups: %s\n' "$*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
 
 # --- the spooler's programs -------------------------------------------------
+# SPOOLER_TEST_PACKAGES: the spooler, its clients, the Generic PDF Printer
+# driver, ipptool, Ghostscript and pdftotext.
+# shellcheck source=scripts/deps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh"
 missing=()
-for pkg in cups cups-client; do
+for pkg in "${SPOOLER_TEST_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -42,7 +54,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ -z "$added_policy" ] || rm -f /usr/sbin/policy-rc.d
   [ "$install_status" -eq 0 ] || fail "could not install ${missing[*]}"
 fi
-for program in cupsd lpadmin lp lpstat; do
+for program in cupsd lpadmin lp lpstat ipptool gs pdftotext; do
   command -v "$program" >/dev/null || [ -x "/usr/sbin/$program" ] || fail "$program not found"
 done
 cupsd_program=$(command -v cupsd || echo /usr/sbin/cupsd)
@@ -207,5 +219,132 @@ if [ -n "$tests_binary" ]; then
   KORVELIN_SPOOLER_OUTPUT="$output" "$tests_binary" --gtest_filter='Printer.ThroughARealSpooler' || fail "the program's Printer did not print through cupsd"
   say "the program's Printer printed through cupsd"
 fi
+
+[ -n "$tests_binary" ] || { say "passed"; exit 0; }
+
+# --- queues of every kind -------------------------------------------------------
+# A queue with a driver: cups-filters' Generic PDF Printer, whose printer
+# takes PDF, so the file its device writes is the rendered document.
+generic_pdf=$(find /usr/share/ppd /usr/share/cups/model -name 'Generic-PDF_Printer-PDF.ppd*' 2>/dev/null | head -n 1)
+[ -n "$generic_pdf" ] || fail "cups-filters' Generic PDF Printer driver (Generic-PDF_Printer-PDF.ppd) not found"
+pdf_output="$work/out/pdf.pdf"
+"$lpadmin_program" -p pdfdriver -E -v "file://$pdf_output" -P "$generic_pdf" 2>"$work/lpadmin.err" ||
+  { cat "$work/lpadmin.err" >&2; fail "lpadmin could not create the PDF driver's queue"; }
+
+# A pass-through queue whose one filter is "-": cupsd hands such a job to the
+# device with no process in between, so its file device stays empty (which is
+# why the default queue above uses gziptoany); it is here to be judged.
+sed 's/gziptoany"$/-"/' "$work/korvelin.ppd" > "$work/pass.ppd"
+grep -q '^\*cupsFilter: "application/vnd.cups-raw 0 -"$' "$work/pass.ppd" || fail "the pass-through driver was not made"
+"$lpadmin_program" -p passthrough -E -v "file://$work/out/pass.prn" -P "$work/pass.ppd" 2>"$work/lpadmin.err" ||
+  { cat "$work/lpadmin.err" >&2; fail "lpadmin could not create the pass-through queue"; }
+
+# A queue without any driver; CUPS 2.4 still makes one, with a warning that
+# such queues are deprecated.
+raw_queue=
+if "$lpadmin_program" -p rawqueue -E -v "file://$work/out/raw.prn" -m raw 2>"$work/lpadmin.err"; then
+  raw_queue=rawqueue
+  say "lpadmin -m raw: $(tr '\n' ' ' < "$work/lpadmin.err")"
+else
+  say "this CUPS makes no raw queues (lpadmin -m raw: $(tr '\n' ' ' < "$work/lpadmin.err")); not judged"
+fi
+
+# A class, whose format list is every format whatever its members take.
+"$lpadmin_program" -p korvelin -c team 2>"$work/lpadmin.err" ||
+  { cat "$work/lpadmin.err" >&2; fail "lpadmin could not create the class"; }
+
+# What cupsd says of a queue, to show beside the program's judgement.
+socket_uri="ipp://$(printf '%s' "$socket" | sed 's|/|%2F|g')/printers"
+attributes_of() {
+  ipptool -t "$socket_uri/$1" /dev/stdin <<'REQUEST' |
+{
+  OPERATION Get-Printer-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR keyword requested-attributes document-format-supported,printer-make-and-model
+  STATUS successful-ok
+  DISPLAY printer-make-and-model
+  DISPLAY document-format-supported
+}
+REQUEST
+    sed -n 's/^ *\(printer-make-and-model\|document-format-supported\) ([^)]*) = /    \1: /p' |
+    cut -c1-150
+}
+
+# --- the program's judgement of each queue ------------------------------------
+# Runs the program's judgement of `queue` (empty: the default queue, which
+# the program finds through lpstat) and wants `kind`.
+judge() {
+  local queue=$1 kind=$2
+  say "queue ${queue:-korvelin (the default)}, as cupsd tells it:"
+  attributes_of "${queue:-korvelin}" >&2
+  local status=0
+  if [ -n "$queue" ]; then
+    LPDEST="$queue" KORVELIN_SPOOLER_KIND="$kind" \
+      "$tests_binary" --gtest_filter='AskQueueKind.OfARealSpooler' >"$work/judge.out" 2>&1 || status=$?
+  else
+    KORVELIN_SPOOLER_KIND="$kind" \
+      "$tests_binary" --gtest_filter='AskQueueKind.OfARealSpooler' >"$work/judge.out" 2>&1 || status=$?
+  fi
+  [ "$status" -eq 0 ] || { cat "$work/judge.out" >&2; fail "the program did not judge ${queue:-the default queue} $kind"; }
+  say "  the program: $(grep -E ': (Raw|Driver), ' "$work/judge.out")"
+}
+judge "" Raw
+judge pdfdriver Driver
+judge passthrough Raw
+[ -z "$raw_queue" ] || judge "$raw_queue" Raw
+judge team Raw
+
+# --- a report printed on the PDF driver's queue ---------------------------------
+# Until the program makes the report's PDF itself, a PDF with the report's
+# first lines stands for it, made by Ghostscript from PostScript.
+report_pdf="$work/report.pdf"
+cat > "$work/report.ps" <<'POSTSCRIPT'
+%!PS
+/Courier findfont 10 scalefont setfont
+72 720 moveto (Acme - Evaluation Report - March 5, 2024) show
+72 696 moveto (Employee Name: Jane Doe) show
+72 672 moveto (Job Knowledge ..................... Very Good) show
+showpage
+POSTSCRIPT
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$report_pdf" "$work/report.ps" ||
+  fail "Ghostscript could not make the report's PDF"
+pdftotext -layout "$report_pdf" "$work/report.txt"
+grep -q "Acme - Evaluation Report - March 5, 2024" "$work/report.txt" || fail "the report's PDF holds no text"
+
+LPDEST=pdfdriver KORVELIN_SPOOLER_KIND=Driver KORVELIN_SPOOLER_PDF="$report_pdf" \
+  KORVELIN_SPOOLER_OUTPUT="$pdf_output" \
+  "$tests_binary" --gtest_filter='PrintReportJob.ThroughARealSpooler' >"$work/print.out" 2>&1 ||
+  { cat "$work/print.out" >&2; fail "the program did not print the report on the PDF driver's queue"; }
+for _ in $(seq 1 300); do
+  [ -z "$(lpstat -o pdfdriver 2>/dev/null)" ] && [ -s "$pdf_output" ] && break
+  sleep 0.1
+done
+if [ ! -s "$pdf_output" ]; then
+  grep -E "\[Job [0-9]+\]" "$work/log/error_log" | grep -v "^D" | tail -n 20 >&2 || true
+  fail "nothing came out of the PDF driver's queue"
+fi
+# The driver wraps the document in the PJL commands a PDF printer takes
+# (its PPD's JCLBegin and JCLToPDFInterpreter); the document follows them.
+pdf_at=$(grep -abo -m 1 '%PDF-' "$pdf_output" | head -n 1 | cut -d: -f1)
+[ -n "$pdf_at" ] ||
+  fail "the PDF driver's queue printed no PDF but: $(head -c 32 "$pdf_output" | od -An -c | head -n 2 | tr -s ' ')"
+head -c "$pdf_at" "$pdf_output" | grep -aq "@PJL ENTER LANGUAGE = PDF" ||
+  fail "the document did not go through the driver: no PJL before it"
+tail -c +"$((pdf_at + 1))" "$pdf_output" > "$work/printed.pdf"
+grep -q "File of type application/pdf queued" "$work/log/error_log" ||
+  fail "the report did not go to the spooler as a PDF document"
+pdftotext -layout "$work/printed.pdf" "$work/printed.txt" || fail "the printed document cannot be read"
+diff -u "$work/report.txt" "$work/printed.txt" >&2 || fail "the printed document's text differs from the report's"
+say "the PDF driver's queue printed a document whose text is the report's: $(grep -m 1 . "$work/printed.txt" | sed 's/^ *//')"
+
+# --- a report printed on the default queue, which passes bytes through ------------
+rm -f "$output"
+KORVELIN_SPOOLER_KIND=Raw KORVELIN_SPOOLER_PDF="$report_pdf" KORVELIN_SPOOLER_OUTPUT="$output" \
+  "$tests_binary" --gtest_filter='PrintReportJob.ThroughARealSpooler' >"$work/print.out" 2>&1 ||
+  { cat "$work/print.out" >&2; fail "the program did not print the report's bytes unchanged on the default queue"; }
+say "the default queue printed the report's set-up codes and bytes unchanged ($(stat -c %s "$output") bytes)"
 
 say "passed"

@@ -57,6 +57,43 @@ TEST(Printer, SendsTheJobToLpAsOneRawJobWithItsOutputOffTheScreen) {
   EXPECT_EQ(lp.left("stderr"), "/dev/null\n");
 }
 
+TEST(Printer, ANamedQueueAndADocumentGoToLpAsTheirOwnArguments) {
+  const std::string pdf = "%PDF-1.4\n" + std::string(100000, 'p') + "\n%%EOF\n";
+  struct Case {
+    const char* name;
+    Printer printer;
+    bool document;
+    std::string args;
+  };
+  const std::vector<Case> cases = {
+      {"a raw job to a named queue", Printer("office"), false, "-d\noffice\n-s\n-o\nraw\n"},
+      {"a document to the default queue", Printer(), true,
+       "-s\n-o\ndocument-format=application/pdf\n"},
+      {"a document to a named queue", Printer("Office Laser"), true,
+       "-d\nOffice Laser\n-s\n-o\ndocument-format=application/pdf\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInLp lp(StandInLp::capturing());
+    const std::string job = c.document ? pdf : bytes({27, 77, 13, 10, 12});
+    EXPECT_EQ(c.document ? c.printer.printDocument(job) : c.printer.print(job), std::nullopt);
+    EXPECT_EQ(lp.left("args"), c.args);
+    EXPECT_EQ(lp.left("job"), job);
+    EXPECT_EQ(lp.left("stdout"), "/dev/null\n");
+  }
+}
+
+TEST(Printer, ANameThatCouldPassForAnOptionIsNeverGivenToLp) {
+  for (const char* name : {"-oraw", "pdf/a4", "a\nb"}) {
+    SCOPED_TRACE(name);
+    StandInLp lp(StandInLp::capturing());
+    const auto failure = Printer(name).print("job");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reason, "the printer's name is not a usable queue name");
+    EXPECT_EQ(lp.left("args"), std::nullopt) << "lp was not run";
+  }
+}
+
 TEST(Printer, FailuresComeBackAsOneLineReasons) {
   struct Case {
     const char* name;

@@ -54,7 +54,8 @@ if readelf -d "$program" | grep -q NEEDED; then
 else
   [ -z "$depends" ] || fail "the static program needs no library, yet Depends: $depends"
 fi
-[ "$(dpkg-deb -f "$deb" Recommends)" = "cups-client" ] || fail "Recommends is not cups-client"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "cups-client, cups-ipp-utils" ] ||
+  fail "Recommends is not cups-client, cups-ipp-utils: $(dpkg-deb -f "$deb" Recommends)"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$program" --version)" = "korvelin $version" ] || fail "--version does not say $version"
 

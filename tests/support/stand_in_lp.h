@@ -1,7 +1,8 @@
 #pragma once
-// A stand-in for the spooler's `lp` command: a shell script put first on the
-// search path for the life of the object, in a directory of its own where it
-// can leave what it received for the test to read.
+// A stand-in for the spooler's `lp` command (and, added, its other commands):
+// shell scripts put first on the search path for the life of the object, in
+// a directory of their own where they can leave what they received for the
+// test to read.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -24,13 +25,7 @@ class StandInLp {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     std::filesystem::create_directory(dir_ / "bin");
-    std::string script = "#!/bin/sh\n" + body + "\n";
-    for (std::size_t at; (at = script.find("@DIR@")) != std::string::npos;) {
-      script.replace(at, 5, dir_.string());
-    }
-    const std::filesystem::path lp = dir_ / "bin" / "lp";
-    std::ofstream(lp) << script;
-    ::chmod(lp.c_str(), 0755);
+    add("lp", body);
     if (const char* path = ::getenv("PATH")) savedPath_ = path;
     ::setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(), 1);
   }
@@ -45,6 +40,21 @@ class StandInLp {
   }
   StandInLp(const StandInLp&) = delete;
   StandInLp& operator=(const StandInLp&) = delete;
+
+  // Puts one more of the spooler's commands beside lp (lpstat, ipptool), its
+  // script written as lp's is.
+  void add(const std::string& name, const std::string& body) const {
+    std::string script = "#!/bin/sh\n" + body + "\n";
+    for (std::size_t at; (at = script.find("@DIR@")) != std::string::npos;) {
+      script.replace(at, 5, dir_.string());
+    }
+    const std::filesystem::path command = dir_ / "bin" / name;
+    std::ofstream(command) << script;
+    ::chmod(command.c_str(), 0755);
+  }
+
+  // The directory of the stand-in commands.
+  std::filesystem::path bin() const { return dir_ / "bin"; }
 
   // A script that keeps its arguments, where its output went, and the job.
   static std::string capturing() {
