@@ -49,7 +49,8 @@ class TerminalBackend : public Backend {
   // Blocks in poll() on the terminal and the signal pipe; wakes early only
   // to finish an incomplete key sequence (the Esc wait). Throws
   // TerminatedBySignal once a signal that ends the program arrived, or
-  // (as SIGHUP) when the terminal is gone. A stop signal from outside
+  // (as SIGHUP) when the terminal is gone, without sleeping when that was
+  // already known (a signal taken while output waited). A stop signal from outside
   // gives the terminal back and stops; on continuing the terminal is
   // taken again and the whole screen drawn anew.
   void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;
@@ -82,6 +83,11 @@ class TerminalBackend : public Backend {
   void decodeBytes();
   void updateSize();
   void wait(std::span<pollfd> watched, std::optional<Millis> deadline, std::deque<KeyText>& keys);
+  // Whether a signal that ends the program was taken, or the terminal is
+  // gone: from then on no wait may sleep.
+  bool endRequested() const;
+  // Throws TerminatedBySignal when endRequested().
+  void endIfRequested() const;
   bool writeAll(const std::string& bytes);
 
   // What the terminal is told and told back, from terminfo and the locale.
