@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/bracketed_paste.h"
+#include "console/crash_restore.h"
 #include "console/job_control.h"
 #include "console/terminfo.h"
 #include "console/window_size.h"
@@ -57,6 +58,7 @@ TerminalBackend::TerminalBackend() {
   }
   try {
     signals_.install();
+    installCrashRestore();
     // Started in the background (`korvelin &`): wait to be brought to the
     // foreground, as the terminal's own SIGTTOU would make it.
     waitForForeground(signals_, kInput);
@@ -158,11 +160,14 @@ void TerminalBackend::enterRawMode() {
 void TerminalBackend::takeTerminal() {
   if (output_.fd() < 0) output_.attach(kOutput);
   enterRawMode();
+  // A crash from here on gives the terminal back by itself (see crash_restore.h).
+  armCrashRestore(output_.fd(), kInput, leaveSequence_, savedModes_);
   screenEntered_ = true;
   writeAll(enterSequence_);
 }
 
 void TerminalBackend::giveTerminalBack() {
+  disarmCrashRestore();
   // What the terminal did not take of the last frame is left out: the
   // shell's screen replaces it anyway.
   output_.drop();
@@ -181,6 +186,7 @@ void TerminalBackend::giveTerminalBack() {
 
 void TerminalBackend::restore() {
   giveTerminalBack();
+  uninstallCrashRestore();
   signals_.uninstall();
 }
 

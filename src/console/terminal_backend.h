@@ -24,7 +24,8 @@ class TerminalBackend : public Backend {
  public:
   // Takes the terminal over: raw unechoed keys (Ctrl-C, Ctrl-Z, Ctrl-Q are
   // keys), the alternate screen, keypad mode and handlers for the signals
-  // that end the program, the job control signals and SIGWINCH. Started
+  // that end the program, the job control signals and SIGWINCH, and for
+  // the crash signals, which give the terminal back on their own. Started
   // in the background, it first waits stopped for the foreground. The Esc
   // wait comes from ESCDELAY. Throws std::runtime_error when standard
   // input or output is not a terminal or its type is unknown. Only one may
@@ -36,7 +37,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // Gives the terminal back as it was found: modes, attributes, cursor,
-  // keypad, the shell's screen, signal handlers. Safe to call twice; errors
+  // keypad, the shell's screen, signal handlers (the crash handlers too). Safe to call twice; errors
   // are ignored, since it runs on every way out. Never waits long for a
   // terminal that stopped reading.
   void restore();

@@ -156,5 +156,45 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   expectTerminalRestored();
 }
 
+// The signals of a crash (a bug's fault, or abort), sent from outside: the
+// terminal is given back by the handler, and the signal then ends the
+// process as it would have (the shell's 128 + the signal, core dump or
+// not). Nothing is written on the way: the recovery file stays as last
+// saved.
+class CrashSignal : public FaultSession, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashSignal, TheTerminalIsGivenBackAndTheSignalEndsTheProgram) {
+  const int signal = GetParam();
+  prepareWork();
+  startProgram();
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  await("Please press any key to continue.");
+  terminal->type("x");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.cursorRow == 4 && screen.cursorColumn == 40;
+  })) << terminal->capture().dump();
+  terminal->type("Jane Doe\r");
+  const std::filesystem::path saved = work() / "KORVELIN.SAV";
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen&) {
+    return readFile(saved).find("field 1 \"Jane Doe\"") != std::string::npos;
+  }));
+  const std::string lastSaved = readFile(saved);
+
+  ASSERT_EQ(::kill(pid, signal), 0);
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), std::to_string(128 + signal)) << standardError();
+  expectTerminalRestored();
+  EXPECT_EQ(readFile(saved), lastSaved);
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "KORVELIN.SAV"}))
+      << "nothing half written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
+
 }  // namespace
 }  // namespace korvelin::e2e
