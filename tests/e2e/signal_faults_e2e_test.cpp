@@ -196,5 +196,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
                            return std::string(sigabbrev_np(tested.param));
                          });
 
+// Started with standard error closed (korvelin 2>&-): descriptor 2 is
+// /dev/null before anything is opened, so neither the signal pipe nor a
+// file can take its place and catch what is meant for standard error; the
+// signals still act.
+using ClosedStandardError = FaultSession;
+
+TEST_F(ClosedStandardError, IsDevNullAndTheSignalsStillAct) {
+  prepareWork();
+  startProgram({"exec 2>&-; ", {}});
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  await("Please press any key to continue.");
+  const std::string fd = "/proc/" + std::to_string(pid) + "/fd/";
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(fd + "2", error), "/dev/null") << error.message();
+  EXPECT_EQ(std::filesystem::read_symlink(fd + "0", error),
+            std::filesystem::read_symlink(fd + "1", error))
+      << "the terminal, as it was";
+
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), std::to_string(128 + SIGTERM));
+  expectTerminalRestored();
+}
+
 }  // namespace
 }  // namespace korvelin::e2e
