@@ -10,6 +10,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 namespace korvelin {
@@ -17,6 +18,8 @@ namespace korvelin {
 // The signals watched here. None of them goes through the signal pipe: a
 // fault cannot be returned from to wait for the next poll.
 inline constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The longest leave sequence kept for a crash; far more than any terminal's.
+inline constexpr std::size_t kMaxCrashLeaveSequence = 1024;
 
 // Installs the handler for kCrashSignals, on an alternate signal stack so
 // that a stack overflow is handled too (one already set up, such as a
@@ -36,7 +39,5 @@ void armCrashRestore(int outputFd, int terminalFd, std::string_view leaveSequenc
                      const termios& modes);
 // A crash from now on leaves the terminal alone (it was given back).
 void disarmCrashRestore();
-
-inline constexpr std::size_t kMaxCrashLeaveSequence = 1024;
 
 }  // namespace korvelin
