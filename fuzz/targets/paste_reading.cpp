@@ -10,12 +10,15 @@
 // paste key text whose characters are 1-255, not empty and within the paste
 // limit. There are no more pastes than end marks, and bytes without a begin
 // mark give the plain decoder's keys. What is left waiting is an incomplete
-// key or, inside a paste, a possible start of its end mark.
+// key or, inside a paste, a possible start of its end mark; a paste still
+// open, ended without its mark (as its silence ends it), gives at most one
+// paste and leaves nothing waiting.
 //
 // Input: byte 0 gives the pieces' lengths (its low three bits + 1, then
 // cycling through 1 to 8 from there); the rest is what the terminal sends.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +128,15 @@ void fuzzPasteReading(const std::uint8_t* data, std::size_t size) {
   } else if (!pending.empty()) {
     require(decodeKey(pending, table).status == DecodeStatus::NeedMore,
             "outside a paste only an incomplete key waits");
+  }
+  if (oneRead.inPaste()) {
+    std::string left = pending;
+    const std::optional<KeyText> paste = oneRead.endUnfinished(left);
+    require(!oneRead.inPaste() && left.empty(),
+            "a paste ended without its mark leaves nothing waiting");
+    if (paste && !(isPaste(*paste) && validKey(*paste, table))) {
+      invariantBroken("a paste ended without its mark is a paste", *paste);
+    }
   }
   if (bytes.find(kMarks.begin) == std::string_view::npos) {
     std::string plain(bytes);

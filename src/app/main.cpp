@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/standard_descriptors.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "session/session_driver.h"
@@ -46,6 +49,12 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // First of all: a descriptor the caller left closed must not be taken by
+  // a pipe or file of ours (see standard_descriptors.h).
+  if (!korvelin::openStandardDescriptors()) {
+    std::fprintf(stderr, "korvelin: /dev/null: %s\n", std::strerror(errno));
+    return 1;
+  }
   // Answered before the terminal check: --help and --version need none.
   if (const auto answered = korvelin::answerCommandLine(argc, argv, stdout, stderr)) return *answered;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {

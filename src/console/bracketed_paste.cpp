@@ -66,6 +66,17 @@ std::string pastedCharacters(std::string_view bytes, const LocaleCodec& codec, i
   return characters;
 }
 
+std::optional<KeyText> PasteReader::endUnfinished(std::string& pending, const LocaleCodec& codec,
+                                                  int* refused) {
+  if (!inPaste_) return std::nullopt;
+  pending.clear();
+  inPaste_ = false;
+  std::string characters = pastedCharacters(pasted_, codec, refused);
+  pasted_.clear();
+  if (characters.empty()) return std::nullopt;
+  return pasteKey(characters);
+}
+
 std::vector<KeyText> PasteReader::take(std::string& pending, const KeyTable& table,
                                        const LocaleCodec& codec, int* refused) {
   std::vector<KeyText> keys;

@@ -4,6 +4,7 @@
 // on and off and mark a paste, and how pastes are picked out of the bytes.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,14 @@ class PasteReader {
   // A paste has begun and not ended: the bytes that wait are its text, not
   // an incomplete key to be given up after a pause.
   bool inPaste() const { return inPaste_; }
+
+  // Ends a paste whose end mark has not come, as if it had come now: the
+  // text so far is the paste (nothing when there is none). What waits in
+  // `pending` then is only a possible start of the end mark that never
+  // finished; it is dropped, not typed. Nothing happens outside a paste.
+  std::optional<KeyText> endUnfinished(std::string& pending,
+                                       const LocaleCodec& codec = LocaleCodec::utf8(),
+                                       int* refused = nullptr);
 
  private:
   BracketedPaste marks_;

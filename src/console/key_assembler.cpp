@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace korvelin {
 
@@ -35,10 +36,19 @@ void KeyAssembler::add(std::string_view bytes, Millis time) {
   // A rest is recognised only when it begins within its window.
   if (pending_.empty() && loneEscAt_ && time - *loneEscAt_ >= kLateRestWindow) loneEscAt_.reset();
   pending_.append(bytes);
+  addedSinceTake_ = true;
 }
 
 int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
   int refused = 0;
+  // Bytes that came since the last take belong to the open paste and keep
+  // it going; taken at `time`, they came no later than that.
+  const bool added = std::exchange(addedSinceTake_, false);
+  if (paste_.inPaste() && !added && time - pasteActiveAt_ >= kPasteSilence) {
+    if (std::optional<KeyText> paste = paste_.endUnfinished(pending_, *codec_, &refused)) {
+      keys.push_back(std::move(*paste));
+    }
+  }
   for (;;) {
     if (loneEscAt_ && !pending_.empty() && !paste_.inPaste()) {
       const std::optional<DecodeResult> rest = decodeLateRest(pending_, table_);
@@ -65,9 +75,11 @@ int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
     std::vector<KeyText> decoded = paste_.take(pending_, table_, *codec_, &refused);
     const bool completedSome = !decoded.empty();
     for (KeyText& key : decoded) keys.push_back(std::move(key));
-    // What waits inside a paste is text until the paste's end mark comes.
+    // What waits inside a paste is text until the paste's end mark comes
+    // (or its silence ends it).
     if (pending_.empty() || paste_.inPaste()) {
       partialSince_.reset();
+      if (paste_.inPaste() && added) pasteActiveAt_ = time;
       return refused;
     }
     if (!partialSince_ || completedSome) {
@@ -93,6 +105,7 @@ int KeyAssembler::take(Millis time, std::deque<KeyText>& keys) {
 }
 
 std::optional<Millis> KeyAssembler::wakeAt() const {
+  if (paste_.inPaste()) return pasteActiveAt_ + kPasteSilence;
   if (restWaitEnds_) return restWaitEnds_;
   if (!partialSince_) return std::nullopt;
   return *partialSince_ + escapeWait_;

@@ -29,6 +29,11 @@ inline constexpr Millis kLongestEscapeWait = 1000;
 // How long after a lone Esc was taken as the Esc key the rest of its
 // sequence ("[D" of ESC [ D) is still recognised and dropped.
 inline constexpr Millis kLateRestWindow = 100;
+// A paste in which no byte arrives for this long has lost its end mark:
+// it ends there, so that later keys (F2 above all) are keys again. A
+// terminal sends a paste as fast as the link carries it; a link that
+// stalls for a second inside one would split it, which is the lesser harm.
+inline constexpr Millis kPasteSilence = 1000;
 
 // The Esc wait from the value of ESCDELAY (milliseconds, as curses reads
 // it): no value or not a whole number of milliseconds gives the default;
@@ -61,8 +66,8 @@ class KeyAssembler {
   Millis escapeWait() const { return escapeWait_; }
 
   // From now on a paste between these marks comes as one paste key text
-  // (see paste.h); the bytes inside it are text, never keys, and wait for
-  // the end mark however long it takes.
+  // (see paste.h); the bytes inside it are text, never keys, until the end
+  // mark comes or no byte arrives for kPasteSilence.
   void takePastes(BracketedPaste marks) { paste_ = PasteReader(std::move(marks)); }
 
  private:
@@ -74,6 +79,8 @@ class KeyAssembler {
   std::optional<Millis> loneEscAt_;    // when a lone Esc was last taken as the key
   std::optional<Millis> restWaitEnds_;  // until when a begun late rest may complete
   PasteReader paste_{BracketedPaste{}};
+  bool addedSinceTake_ = false;  // bytes came after the last take()
+  Millis pasteActiveAt_ = 0;     // when bytes of the open paste were last seen
 };
 
 }  // namespace korvelin

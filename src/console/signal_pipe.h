@@ -15,7 +15,7 @@ class SignalPipe {
   // from outside. Each is turned into an orderly end with the terminal
   // given back (the real-time signals join them when installed). Faults
   // that a handler cannot return from (SIGSEGV, SIGBUS, ...) and SIGABRT
-  // are not among them.
+  // are not among them: crash_restore.h gives the terminal back for those.
   static constexpr std::array<int, 15> kEndingSignals = {
       SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
       SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL, SIGSTKFLT, SIGPWR};

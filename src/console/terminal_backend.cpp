@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/bracketed_paste.h"
+#include "console/crash_restore.h"
 #include "console/job_control.h"
 #include "console/terminfo.h"
 #include "console/window_size.h"
@@ -57,6 +58,7 @@ TerminalBackend::TerminalBackend() {
   }
   try {
     signals_.install();
+    installCrashRestore();
     // Started in the background (`korvelin &`): wait to be brought to the
     // foreground, as the terminal's own SIGTTOU would make it.
     waitForForeground(signals_, kInput);
@@ -158,11 +160,14 @@ void TerminalBackend::enterRawMode() {
 void TerminalBackend::takeTerminal() {
   if (output_.fd() < 0) output_.attach(kOutput);
   enterRawMode();
+  // A crash from here on gives the terminal back by itself (see crash_restore.h).
+  armCrashRestore(output_.fd(), kInput, leaveSequence_, savedModes_);
   screenEntered_ = true;
   writeAll(enterSequence_);
 }
 
 void TerminalBackend::giveTerminalBack() {
+  disarmCrashRestore();
   // What the terminal did not take of the last frame is left out: the
   // shell's screen replaces it anyway.
   output_.drop();
@@ -181,6 +186,7 @@ void TerminalBackend::giveTerminalBack() {
 
 void TerminalBackend::restore() {
   giveTerminalBack();
+  uninstallCrashRestore();
   signals_.uninstall();
 }
 
@@ -193,6 +199,16 @@ bool TerminalBackend::writeAll(const std::string& bytes) {
   // The terminal takes no more for now: wait for it, for the keyboard and
   // for the signals, so that F2 and a request to end still act.
   while (output_.pending()) {
+    // Checked before every sleep: a signal taken earlier has left the pipe
+    // and would not wake this poll.
+    const bool quitKeyHeld =
+        std::find(held_.begin(), held_.end(), extendedKey(scan::F2)) != held_.end();
+    if (endRequested() || quitKeyHeld) {
+      // The program ends at its next wait; it does not wait for the reader.
+      outputGivenUp_ = true;
+      output_.drop();
+      return false;
+    }
     pollfd fds[3] = {{output_.fd(), POLLOUT, 0},
                      {kInput, POLLIN, 0},
                      {signals_.readEnd(), POLLIN, 0}};
@@ -207,20 +223,19 @@ bool TerminalBackend::writeAll(const std::string& bytes) {
     } else {
       inputEmptyAt_ = now();
     }
-    const bool quitKeyHeld =
-        std::find(held_.begin(), held_.end(), extendedKey(scan::F2)) != held_.end();
-    if (terminatingSignal_ != 0 || terminalLost_ || quitKeyHeld) {
-      // The program ends at its next wait; it does not wait for the reader.
-      outputGivenUp_ = true;
-      output_.drop();
-      return false;
-    }
     if (!output_.flush()) {
       terminalLost_ = true;
       return false;
     }
   }
   return true;
+}
+
+bool TerminalBackend::endRequested() const { return terminatingSignal_ != 0 || terminalLost_; }
+
+void TerminalBackend::endIfRequested() const {
+  if (terminatingSignal_ != 0) throw TerminatedBySignal{terminatingSignal_};
+  if (terminalLost_) throw TerminatedBySignal{SIGHUP};
 }
 
 void TerminalBackend::updateSize() {
@@ -342,6 +357,9 @@ void TerminalBackend::wait(std::span<pollfd> watched, std::optional<Millis> dead
                            std::deque<KeyText>& keys) {
   if (watched.size() > kMaxWatched) throw std::invalid_argument("too many descriptors to wait for");
   for (;;) {
+    // Before every sleep: a signal taken meanwhile (while output waited for
+    // the terminal, say) has left the pipe and would not wake the poll.
+    endIfRequested();
     const Millis start = now();
     int timeout = -1;  // no deadline and nothing half read: sleep until something happens
     const auto waitAtMost = [&](Millis until) {
@@ -371,10 +389,10 @@ void TerminalBackend::wait(std::span<pollfd> watched, std::optional<Millis> dead
     if (ready == 0 || (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)) {
       inputEmptyAt_ = now();
     }
-    if (terminatingSignal_ != 0) throw TerminatedBySignal{terminatingSignal_};
-    if (terminalLost_) throw TerminatedBySignal{SIGHUP};
+    endIfRequested();
     actOnSignals();
-    if (terminalLost_) throw TerminatedBySignal{SIGHUP};
+    // Redrawing for a size change or a continue may have taken a signal.
+    endIfRequested();
     decodeBytes();
 
     // Keys typed at the too-small notice would act on a screen the user

@@ -24,7 +24,8 @@ class TerminalBackend : public Backend {
  public:
   // Takes the terminal over: raw unechoed keys (Ctrl-C, Ctrl-Z, Ctrl-Q are
   // keys), the alternate screen, keypad mode and handlers for the signals
-  // that end the program, the job control signals and SIGWINCH. Started
+  // that end the program, the job control signals and SIGWINCH, and for
+  // the crash signals, which give the terminal back on their own. Started
   // in the background, it first waits stopped for the foreground. The Esc
   // wait comes from ESCDELAY. Throws std::runtime_error when standard
   // input or output is not a terminal or its type is unknown. Only one may
@@ -36,7 +37,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // Gives the terminal back as it was found: modes, attributes, cursor,
-  // keypad, the shell's screen, signal handlers. Safe to call twice; errors
+  // keypad, the shell's screen, signal handlers (the crash handlers too). Safe to call twice; errors
   // are ignored, since it runs on every way out. Never waits long for a
   // terminal that stopped reading.
   void restore();
@@ -49,7 +50,8 @@ class TerminalBackend : public Backend {
   // Blocks in poll() on the terminal and the signal pipe; wakes early only
   // to finish an incomplete key sequence (the Esc wait). Throws
   // TerminatedBySignal once a signal that ends the program arrived, or
-  // (as SIGHUP) when the terminal is gone. A stop signal from outside
+  // (as SIGHUP) when the terminal is gone, without sleeping when that was
+  // already known (a signal taken while output waited). A stop signal from outside
   // gives the terminal back and stops; on continuing the terminal is
   // taken again and the whole screen drawn anew.
   void readKeys(std::optional<Millis> deadline, std::deque<KeyText>& keys) override;
@@ -82,6 +84,11 @@ class TerminalBackend : public Backend {
   void decodeBytes();
   void updateSize();
   void wait(std::span<pollfd> watched, std::optional<Millis> deadline, std::deque<KeyText>& keys);
+  // Whether a signal that ends the program was taken, or the terminal is
+  // gone: from then on no wait may sleep.
+  bool endRequested() const;
+  // Throws TerminatedBySignal when endRequested().
+  void endIfRequested() const;
   bool writeAll(const std::string& bytes);
 
   // What the terminal is told and told back, from terminfo and the locale.

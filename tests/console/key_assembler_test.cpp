@@ -163,7 +163,7 @@ TEST(KeyAssembler, InsideAPasteNothingWaitsForTheEscTimeOut) {
   // still one paste, no Esc key, and the mark's rest is no late rest.
   assembler.add("x\x1b[200~Dear \xe2\x82\xac\x1b", 1000);
   EXPECT_EQ(assembler.take(1000, keys), 0);
-  EXPECT_EQ(assembler.wakeAt(), std::nullopt) << "no Esc wait inside a paste";
+  EXPECT_EQ(assembler.wakeAt(), 1000 + kPasteSilence) << "no Esc wait in a paste, only its own";
   assembler.add("[20", 1500);
   EXPECT_EQ(assembler.take(1500, keys), 0);
   assembler.add("1~[D", 2000);
@@ -172,6 +172,78 @@ TEST(KeyAssembler, InsideAPasteNothingWaitsForTheEscTimeOut) {
   assembler.take(3000, keys);
   EXPECT_EQ(std::vector<KeyText>(keys.begin(), keys.end()),
             (std::vector<KeyText>{ch('x'), pasteKey("Dear "), ch('['), ch('D')}));
+}
+
+// A paste whose end mark never comes (a terminal that broke it off, a
+// link that dropped it) ends after a second in which no byte arrives: the
+// text so far is the paste, and what comes later is keys again, F2 too.
+TEST(KeyAssembler, APasteWithoutItsEndMarkEndsAfterASecondOfSilence) {
+  const BracketedPaste marks{"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201~"};
+  const KeyText f2 = ext(scan::F2);
+  struct Case {
+    const char* name;
+    // Bytes and the time they arrive, in order.
+    std::vector<std::pair<std::string, Millis>> arrivals;
+    Millis silentFrom;  // the last arrival inside the paste
+    std::vector<KeyText> paste;  // what the paste gives, and the keys before it
+  };
+  const Case cases[] = {
+      {"text, then nothing", {{"\x1b[200~Dear Sir", 1000}}, 1000, {pasteKey("Dear Sir")}},
+      {"keys before it",
+       {{"ab\x1b[200~Dear", 1000}},
+       1000,
+       {ch('a'), ch('b'), pasteKey("Dear")}},
+      {"more text within the second keeps it open",
+       {{"\x1b[200~Dear", 1000}, {" Sir", 1900}},
+       1900,
+       {pasteKey("Dear Sir")}},
+      {"the start of an end mark that never finished is no text",
+       {{"\x1b[200~Dear\x1b[20", 1000}},
+       1000,
+       {pasteKey("Dear")}},
+      {"nothing pasted gives no paste", {{"\x1b[200~", 1000}}, 1000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyAssembler assembler(table(), LocaleCodec::utf8(), 20);
+    assembler.takePastes(marks);
+    std::deque<KeyText> keys;
+    for (const auto& [bytes, time] : c.arrivals) {
+      assembler.add(bytes, time);
+      assembler.take(time, keys);
+    }
+    EXPECT_EQ(kPasteSilence, 1000);
+    EXPECT_EQ(assembler.wakeAt(), c.silentFrom + 1000) << "wakes when the second is over";
+    assembler.take(c.silentFrom + 999, keys);
+    EXPECT_EQ(keys.size(), c.paste.size() - (c.paste.empty() ? 0 : 1)) << "still in the paste";
+    assembler.take(c.silentFrom + 1000, keys);
+    EXPECT_EQ(std::vector<KeyText>(keys.begin(), keys.end()), c.paste);
+    EXPECT_EQ(assembler.wakeAt(), std::nullopt);
+
+    // Keys again: F2, and text typed after it.
+    keys.clear();
+    assembler.add("\x1bOQxy", c.silentFrom + 1500);
+    assembler.take(c.silentFrom + 1500, keys);
+    EXPECT_EQ(std::vector<KeyText>(keys.begin(), keys.end()),
+              (std::vector<KeyText>{f2, ch('x'), ch('y')}));
+  }
+}
+
+// The paste limit holds for a paste that never ends as for one that does.
+TEST(KeyAssembler, APasteWithoutItsEndMarkKeepsThePasteLimit) {
+  KeyAssembler assembler(table(), LocaleCodec::utf8(), 20);
+  assembler.takePastes({"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201~"});
+  std::deque<KeyText> keys;
+  assembler.add("\x1b[200~", 1000);
+  Millis time = 1000;
+  for (int piece = 0; piece < 100; ++piece, time += 10) {
+    assembler.add(std::string(1000, 'a'), time);
+    assembler.take(time, keys);
+  }
+  EXPECT_TRUE(keys.empty()) << "bytes that keep coming keep the paste open";
+  assembler.take(time - 10 + 1000, keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys.front(), pasteKey(std::string(kPasteLimit, 'a')));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, HangingSpooler, ::testing::Values(Ending::F2, 
 // The program on a pseudo-terminal whose other side the test reads only
 // when it chooses: once it stops reading, the program's output fills the
 // terminal and no write can go on.
-class StalledTerminal : public ::testing::TestWithParam<Ending> {
+class StalledTerminalSession : public ::testing::Test {
  protected:
   TempDir dir;
   int master_ = -1;
@@ -205,21 +205,28 @@ class StalledTerminal : public ::testing::TestWithParam<Ending> {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
+  // The bytes the program has written so far (wchar of /proc/PID/io).
+  std::string writtenCount() {
+    const std::string io = readFile("/proc/" + std::to_string(pid_) + "/io");
+    const std::size_t at = io.find("wchar: ");
+    return at == std::string::npos ? std::string() : io.substr(at, io.find('\n', at) - at);
+  }
+
+  long long writtenBytes() {
+    const std::string count = writtenCount();
+    return count.empty() ? -1 : std::atoll(count.c_str() + std::strlen("wchar: "));
+  }
+
   // Whether the program's output got stuck: it sleeps, and writes nothing
   // more for half a second (the bytes it wrote, from /proc/PID/io).
   bool outputStalls() {
     const std::string proc = "/proc/" + std::to_string(pid_);
-    const auto written = [&] {
-      const std::string io = readFile(proc + "/io");
-      const std::size_t at = io.find("wchar: ");
-      return at == std::string::npos ? std::string() : io.substr(at, io.find('\n', at) - at);
-    };
     std::string before;
     int quietRounds = 0;
     const auto deadline = std::chrono::steady_clock::now() + 30s * timeScale();
     while (quietRounds < 10 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(50ms);
-      const std::string now = written();
+      const std::string now = writtenCount();
       const std::string stat = readFile(proc + "/stat");
       const bool sleeping = stat.find(") S ") != std::string::npos;
       quietRounds = sleeping && now == before ? quietRounds + 1 : 0;
@@ -241,14 +248,11 @@ class StalledTerminal : public ::testing::TestWithParam<Ending> {
     }
     return std::nullopt;
   }
-};
 
-TEST_P(StalledTerminal, TheProgramEndsWithoutWaitingForTheReader) {
-  const Ending ending = GetParam();
-  ASSERT_NO_FATAL_FAILURE(start());
-  termios before{};
-  // The modes the terminal had before the program: a fresh pseudo-terminal's.
-  {
+  // The terminal has the modes it had before the program: a fresh
+  // pseudo-terminal's.
+  void expectModesAsBefore() {
+    termios before{};
     const int fresh = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(fresh, 0);
     ASSERT_EQ(::unlockpt(fresh), 0);
@@ -257,7 +261,57 @@ TEST_P(StalledTerminal, TheProgramEndsWithoutWaitingForTheReader) {
     ASSERT_EQ(::tcgetattr(other, &before), 0);
     ::close(other);
     ::close(fresh);
+
+    termios after{};
+    ASSERT_EQ(::tcgetattr(master_, &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
   }
+
+  // Changes the terminal's size, as a window dragged larger and smaller.
+  void resize(unsigned short columns, unsigned short rows) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+
+  // Nobody reads; size changes make the program draw its whole screen
+  // again and again until the terminal takes no more. True once a size
+  // change no longer gets a single byte out: the program is stuck in
+  // the middle of a frame.
+  bool fillTheTerminal() {
+    int change = 0;
+    const auto resizeOnce = [&] {
+      ++change;
+      resize(change % 2 == 0 ? 100 : 80, change % 2 == 0 ? 30 : 25);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s * timeScale();
+    while (std::chrono::steady_clock::now() < deadline) {
+      // A frame is about 1 KB; each change is drawn before the next comes.
+      for (int quick = 0; quick < 20; ++quick) {
+        resizeOnce();
+        std::this_thread::sleep_for(15ms);
+      }
+      const long long before = writtenBytes();
+      resizeOnce();
+      std::this_thread::sleep_for(300ms);
+      // The one byte is the signal's own, into the program's signal pipe.
+      if (writtenBytes() - before <= 1) return true;
+    }
+    return false;
+  }
+};
+
+class StalledTerminal : public StalledTerminalSession,
+                        public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(StalledTerminal, TheProgramEndsWithoutWaitingForTheReader) {
+  const Ending ending = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start());
 
   type("x");
   ASSERT_TRUE(readUntil("Employee Name:")) << output_;
@@ -278,19 +332,54 @@ TEST_P(StalledTerminal, TheProgramEndsWithoutWaitingForTheReader) {
   ASSERT_TRUE(status) << "the program ended";
   EXPECT_EQ(std::to_string(*status), statusOf(ending));
   EXPECT_EQ(readFile(dir.path() / "stderr.txt"), "");
-
-  termios after{};
-  ASSERT_EQ(::tcgetattr(master_, &after), 0);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+  expectModesAsBefore();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, StalledTerminal, ::testing::Values(Ending::F2, Ending::Sigterm),
                          [](const ::testing::TestParamInfo<Ending>& tested) {
                            return nameOf(tested.param);
+                         });
+
+// A signal that arrives while a redraw for a size change waits for a
+// terminal that takes no more: the redraw is given up, and the wait for
+// the next key that follows must not sleep on a signal already taken.
+class SignalWithAFullTerminal : public StalledTerminalSession,
+                                public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalWithAFullTerminal, EndsTheProgramAtOnceAndKeepsTheAppraisal) {
+  const int signal = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start());
+  type("x");
+  ASSERT_TRUE(readUntil("Employee Name:")) << output_;
+  type("Jane Doe\r");
+  ASSERT_TRUE(readUntil("(2) Title")) << output_;
+  // The field was kept; the file is taken away to see it written again on
+  // the way out.
+  const std::filesystem::path saved = work() / "KORVELIN.SAV";
+  const auto keptBy = std::chrono::steady_clock::now() + 5s * timeScale();
+  const auto keepsTheField = [&] {
+    return readFile(saved).find("field 1 \"Jane Doe\"") != std::string::npos;
+  };
+  while (!keepsTheField() && std::chrono::steady_clock::now() < keptBy) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(keepsTheField());
+  std::filesystem::remove(saved);
+
+  ASSERT_TRUE(fillTheTerminal()) << "the output got stuck";
+  ASSERT_FALSE(awaitEnd(0ms)) << "still running";
+  ASSERT_EQ(::kill(pid_, signal), 0);
+  const std::optional<int> status = awaitEnd(1s);
+  ASSERT_TRUE(status) << "the program ended within a second";
+  EXPECT_EQ(*status, 128 + signal);
+  EXPECT_EQ(readFile(dir.path() / "stderr.txt"), "");
+  expectModesAsBefore();
+  EXPECT_TRUE(keepsTheField()) << "kept on the way out:\n" << readFile(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWithAFullTerminal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                           return std::string(sigabbrev_np(tested.param));
                          });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "e2e/fault_session.h"
 
@@ -102,6 +103,29 @@ TEST_F(PasteTest, ACommentPasteIsTypedTextAndAnEscInsideItDoesNotEndTheEditor) {
   EXPECT_TRUE(terminal->capture().contains("AREAS NEEDING IMPROVEMENT:")) << "still editing";
   terminal->press("F2");
   ASSERT_NO_FATAL_FAILURE(expectBracketedPasteOff());
+}
+
+// A paste whose end mark never comes: after a second without a byte the
+// text so far is the paste, and F2 is the quit key again.
+TEST_F(PasteTest, APasteWithoutItsEndMarkEndsAfterASecondAndF2Quits) {
+  startOn("tmux-256color");
+  await("Please press any key to continue.");
+  terminal->type("x");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return cursorAt(screen, 4, 40) && screen.cursorVisible;
+  })) << terminal->capture().dump();
+  terminal->typeBytes("\x1b[200~Jane Doe");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(showsAt(terminal->capture(), 4, 40, "        ")) << "the paste is still open";
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return showsAt(screen, 4, 40, "Jane Doe") && cursorAt(screen, 4, 48);
+  })) << terminal->capture().dump();
+
+  terminal->press("F2");
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  expectTerminalRestored();
 }
 
 }  // namespace

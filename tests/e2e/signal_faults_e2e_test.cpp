@@ -156,5 +156,70 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   expectTerminalRestored();
 }
 
+// The signals of a crash (a bug's fault, or abort), sent from outside: the
+// terminal is given back by the handler, and the signal then ends the
+// process as it would have (the shell's 128 + the signal, core dump or
+// not). Nothing is written on the way: the recovery file stays as last
+// saved.
+class CrashSignal : public FaultSession, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashSignal, TheTerminalIsGivenBackAndTheSignalEndsTheProgram) {
+  const int signal = GetParam();
+  prepareWork();
+  startProgram();
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  await("Please press any key to continue.");
+  terminal->type("x");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.cursorRow == 4 && screen.cursorColumn == 40;
+  })) << terminal->capture().dump();
+  terminal->type("Jane Doe\r");
+  const std::filesystem::path saved = work() / "KORVELIN.SAV";
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen&) {
+    return readFile(saved).find("field 1 \"Jane Doe\"") != std::string::npos;
+  }));
+  const std::string lastSaved = readFile(saved);
+
+  ASSERT_EQ(::kill(pid, signal), 0);
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), std::to_string(128 + signal)) << standardError();
+  expectTerminalRestored();
+  EXPECT_EQ(readFile(saved), lastSaved);
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "KORVELIN.SAV"}))
+      << "nothing half written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
+
+// Started with standard error closed (korvelin 2>&-): descriptor 2 is
+// /dev/null before anything is opened, so neither the signal pipe nor a
+// file can take its place and catch what is meant for standard error; the
+// signals still act.
+using ClosedStandardError = FaultSession;
+
+TEST_F(ClosedStandardError, IsDevNullAndTheSignalsStillAct) {
+  prepareWork();
+  startProgram({"exec 2>&-; ", {}});
+  const int pid = programPid();
+  ASSERT_NE(pid, 0);
+  await("Please press any key to continue.");
+  const std::string fd = "/proc/" + std::to_string(pid) + "/fd/";
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(fd + "2", error), "/dev/null") << error.message();
+  EXPECT_EQ(std::filesystem::read_symlink(fd + "0", error),
+            std::filesystem::read_symlink(fd + "1", error))
+      << "the terminal, as it was";
+
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(terminal->waitForText("PROGRAM ENDED", 5s)) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), std::to_string(128 + SIGTERM));
+  expectTerminalRestored();
+}
+
 }  // namespace
 }  // namespace korvelin::e2e
