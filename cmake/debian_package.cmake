@@ -23,5 +23,8 @@ printed through lp.")
 # ncurses-base, which every Debian system has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing goes through lp; without it the report is still written to a file.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+# The PDF copy of a report is drawn in DejaVu Sans Mono; without it the PDF
+# module says the font is missing, and the other copies are still written.
+# (The module's libraries, cairo among them, come into Depends above.)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, fonts-dejavu-core")
 include(CPack)

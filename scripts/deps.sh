@@ -25,14 +25,18 @@ ensure_packages() {
   fi
 }
 
-# What building and testing the program needs.
+# What building and testing the program needs. The PDF module is built
+# against cairo, fontconfig and FreeType, found through pkg-config.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
+BUILD_PACKAGES+=(pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev)
 # locales: the locale sources from which the tests build ISO-8859-1 and
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
 # The installed-program tests: the manual page linters, man itself, and what
 # builds and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
 TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
+# The PDF tests: its font, and qpdf and poppler's tools to read it back.
+TEST_PACKAGES+=(fonts-dejavu-core qpdf poppler-utils)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).
