@@ -90,7 +90,7 @@ std::vector<fs::path> pdfModulePlaces(const fs::path& executable) {
           (directory / kPdfModuleFileName).lexically_normal()};
 }
 
-std::variant<PdfModule, PdfFailure> loadProgramPdfModule() {
+std::variant<fs::path, PdfFailure> findProgramPdfModule() {
   std::error_code error;
   // A program replaced while it runs reads as "<path> (deleted)"; only its
   // directory is used, and that stays right.
@@ -101,10 +101,17 @@ std::variant<PdfModule, PdfFailure> loadProgramPdfModule() {
   }
   std::string tried;
   for (const fs::path& place : pdfModulePlaces(executable)) {
-    if (fs::exists(place, error)) return PdfModule::load(place);
+    if (fs::exists(place, error)) return place;
     tried += (tried.empty() ? "" : " or ") + place.string();
   }
   return PdfFailure{"the PDF module is not installed: no " + tried};
 }
 
+std::variant<PdfModule, PdfFailure> loadProgramPdfModule() {
+  std::variant<fs::path, PdfFailure> file = findProgramPdfModule();
+  if (auto* failure = std::get_if<PdfFailure>(&file)) return std::move(*failure);
+  return PdfModule::load(std::get<fs::path>(file));
+}
+
 }  // namespace korvelin
+

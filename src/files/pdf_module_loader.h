@@ -43,9 +43,12 @@ class PdfModule {
 // program (as built, in the build directory). No "." or ".." in them.
 std::vector<std::filesystem::path> pdfModulePlaces(const std::filesystem::path& executable);
 
-// Loads the module of this running program (found from /proc/self/exe) from
-// the first of its places that holds a file. Fails naming the places when
-// none does, or with the reason the file found would not load.
+// The module file of this running program (found from /proc/self/exe): the
+// first of its places that holds a file. Fails naming the places when none
+// does.
+std::variant<std::filesystem::path, PdfFailure> findProgramPdfModule();
+
+// Loads the module findProgramPdfModule finds.
 std::variant<PdfModule, PdfFailure> loadProgramPdfModule();
 
 }  // namespace korvelin

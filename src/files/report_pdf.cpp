@@ -72,3 +72,26 @@ std::variant<std::string, PdfFailure> reportPdf(std::string_view reportBytes,
 }
 
 }  // namespace korvelin
+
+namespace korvelin {
+
+std::variant<std::string, PdfFailure> reportPdfInChild(std::string_view reportBytes,
+                                                       const ReportPdfSettings& settings,
+                                                       const std::filesystem::path& moduleFile,
+                                                       const ChildWait& wait) {
+  const ChildWork work = [&]() -> std::variant<std::string, ChildFailure> {
+    std::variant<PdfModule, PdfFailure> module = PdfModule::load(moduleFile);
+    if (auto* failure = std::get_if<PdfFailure>(&module)) return ChildFailure{failure->reason};
+    std::variant<std::string, PdfFailure> pdf =
+        reportPdf(reportBytes, settings, std::get<PdfModule>(module));
+    if (auto* failure = std::get_if<PdfFailure>(&pdf)) return ChildFailure{failure->reason};
+    return std::move(std::get<std::string>(pdf));
+  };
+  std::variant<std::string, ChildFailure> result = resultFromChild(work, wait);
+  if (auto* failure = std::get_if<ChildFailure>(&result)) {
+    return PdfFailure{"the PDF could not be made: " + failure->reason};
+  }
+  return std::move(std::get<std::string>(result));
+}
+
+}  // namespace korvelin

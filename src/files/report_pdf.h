@@ -3,10 +3,12 @@
 // print it, on the system's paper, drawn by the PDF module.
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "files/child_result.h"
 #include "files/paper_size.h"
 #include "files/pdf_module_loader.h"
 
@@ -33,5 +35,16 @@ ReportPdfSettings pdfSettingsNow();
 std::variant<std::string, PdfFailure> reportPdf(std::string_view reportBytes,
                                                 const ReportPdfSettings& settings,
                                                 const PdfModule& module);
+
+// The same PDF, made in a child process (resultFromChild) that loads the
+// module from `moduleFile`. This is the way for the interactive program:
+// cairo, fontconfig and FreeType would add some 6 MB to its resident memory
+// for the rest of the session, and a crash in them would end the session;
+// in the child they cost one fork and vanish with it. `wait` is how the
+// program waits for the child (none: a plain poll).
+std::variant<std::string, PdfFailure> reportPdfInChild(std::string_view reportBytes,
+                                                       const ReportPdfSettings& settings,
+                                                       const std::filesystem::path& moduleFile,
+                                                       const ChildWait& wait = {});
 
 }  // namespace korvelin

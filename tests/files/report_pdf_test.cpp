@@ -293,6 +293,20 @@ TEST_F(ReportPdf, ConvertingAReportFileMakesBothCopies) {
             "one space, then bold on)");
 }
 
+TEST_F(ReportPdf, MadeInAChildProcessItIsTheSamePdf) {
+  const std::string report = testing::sampleReportFile(testing::sampleAppraisal());
+  std::variant<std::string, PdfFailure> apart =
+      reportPdfInChild(report, kA4, KORVELIN_PDF_MODULE_FILE);
+  ASSERT_TRUE(std::holds_alternative<std::string>(apart)) << std::get<PdfFailure>(apart).reason;
+  EXPECT_EQ(std::get<std::string>(apart), pdfOf(report, kA4));
+
+  apart = reportPdfInChild(report, kA4, directory_.path() / "missing.so");
+  ASSERT_TRUE(std::holds_alternative<PdfFailure>(apart));
+  EXPECT_NE(std::get<PdfFailure>(apart).reason.find("missing.so: cannot open shared object file"),
+            std::string::npos)
+      << std::get<PdfFailure>(apart).reason;
+}
+
 TEST(ReportCopyNames, ReplaceTheReportExtension) {
   EXPECT_EQ(copyFileName("XY.prn", ".pdf"), "XY.pdf");
   EXPECT_EQ(copyFileName("XY.PRN", ".txt"), "XY.txt");
