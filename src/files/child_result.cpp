@@ -148,8 +148,8 @@ std::variant<std::string, ChildFailure> resultFromChild(const ChildWork& work,
   }
   const int status = child.reap();
   if (WIFSIGNALED(status)) {
-    return ChildFailure{"the child was ended by signal " + std::to_string(WTERMSIG(status)) +
-                        " (" + strsignal(WTERMSIG(status)) + ")"};
+    return ChildFailure{"the child was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                        strsignal(WTERMSIG(status)) + ")"};
   }
   if (message.empty() || (message[0] != kResult && message[0] != kFailure) ||
       WEXITSTATUS(status) != 0) {

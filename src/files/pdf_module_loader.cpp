@@ -55,8 +55,8 @@ std::variant<PdfModule, PdfFailure> PdfModule::load(const fs::path& file) {
   // a page; kept for the life of the process (see the class comment).
   void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) return PdfFailure{"cannot load " + name + ": " + loaderError()};
-  auto version = reinterpret_cast<KorvelinPdfAbiVersion>(
-      dlsym(handle, KORVELIN_PDF_ABI_VERSION_SYMBOL));
+  auto version =
+      reinterpret_cast<KorvelinPdfAbiVersion>(dlsym(handle, KORVELIN_PDF_ABI_VERSION_SYMBOL));
   auto render = reinterpret_cast<KorvelinPdfRender>(dlsym(handle, KORVELIN_PDF_RENDER_SYMBOL));
   std::optional<PdfFailure> failure;
   if (version == nullptr || render == nullptr) {
@@ -114,4 +114,3 @@ std::variant<PdfModule, PdfFailure> loadProgramPdfModule() {
 }
 
 }  // namespace korvelin
-

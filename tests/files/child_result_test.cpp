@@ -42,9 +42,11 @@ TEST(ChildResult, BringsBackTheBytesOrTheFailure) {
     std::string reason;
   } failures[] = {
       {"a failure", [] { return ChildFailure{"no font"}; }, "no font"},
-      {"an exception", []() -> std::variant<std::string, ChildFailure> {
+      {"an exception",
+       []() -> std::variant<std::string, ChildFailure> {
          throw std::runtime_error("thrown in the child");
-       }, "thrown in the child"},
+       },
+       "thrown in the child"},
       {"a crash", []() -> std::variant<std::string, ChildFailure> { std::abort(); },
        "the child was ended by signal " + std::to_string(SIGABRT)},
       {"an exit without a result", []() -> std::variant<std::string, ChildFailure> { _exit(3); },

@@ -45,8 +45,9 @@ TEST(PdfModuleLoader, AFileThatWillNotLoadIsAReasonNotACrash) {
 TEST(PdfModuleLoader, PlacesAreTheInstalledLibraryDirectoryThenBesideTheProgram) {
   const std::vector<fs::path> places = pdfModulePlaces("/opt/k/bin/korvelin");
   ASSERT_EQ(places.size(), 2u);
-  EXPECT_EQ(places[0], (fs::path("/opt/k/bin") / kPdfModuleFromProgram / "korvelin-pdf.so")
-                           .lexically_normal());
+  EXPECT_EQ(
+      places[0],
+      (fs::path("/opt/k/bin") / kPdfModuleFromProgram / "korvelin-pdf.so").lexically_normal());
   EXPECT_TRUE(places[0].string().starts_with("/opt/k/lib")) << places[0];
   EXPECT_TRUE(places[0].string().ends_with("/korvelin/korvelin-pdf.so")) << places[0];
   EXPECT_EQ(places[1], fs::path("/opt/k/bin/korvelin-pdf.so"));

@@ -139,7 +139,8 @@ TEST(PrintedReport, AWholeReportIsOnePageOfItsLines) {
   EXPECT_EQ(sheets[0][0], " ");
   EXPECT_EQ(sheets[0][1], "{Acme Widgets Ltd - Evaluation Report - January  5, 1990}");
   EXPECT_EQ(sheets[0][2], "");
-  EXPECT_TRUE(sheets[0][3].starts_with("Employee      : Jos\u00e9 M\u00fcller    ")) << sheets[0][3];
+  EXPECT_TRUE(sheets[0][3].starts_with("Employee      : Jos\u00e9 M\u00fcller    "))
+      << sheets[0][3];
   EXPECT_EQ(sheets[0][7], "{                Performance Areas and Evaluations}");
   EXPECT_EQ(sheets[0][26], "");  // double strike on, nothing else
   EXPECT_TRUE(sheets[0][27].starts_with("{Overall evaluation: ")) << sheets[0][27];
@@ -174,8 +175,9 @@ TEST(PrintedReport, ALongReportGoesOnToASecondPage) {
 TEST(PrintedReport, ThePrinterJobPrintsTheSameLinesAsTheFile) {
   // The sample's lines all fit in 80 columns, so the printer breaks none.
   const Appraisal appraisal = testing::sampleAppraisal();
-  const std::vector<Sheet> file = shown(printedPages(testing::sampleReportFile(appraisal), {80, 64}));
-  const std::vector<Sheet> job = shown(printedPages(testing::samplePrinterJob(appraisal), {80, 64}));
+  const PageShape a4{80, 64};
+  const std::vector<Sheet> file = shown(printedPages(testing::sampleReportFile(appraisal), a4));
+  const std::vector<Sheet> job = shown(printedPages(testing::samplePrinterJob(appraisal), a4));
   ASSERT_EQ(file.size(), 1u);
   ASSERT_EQ(job.size(), 1u);
   ASSERT_EQ(job[0].size(), file[0].size());

@@ -41,7 +41,8 @@ TEST(ReportCheck, RefusesOtherFilesSayingWhy) {
       {"a carriage return alone inside", body.substr(0, 20) + "\r" + body.substr(20) + "\f\r\n",
        "a carriage return without a line feed on line 2"},
       {"another printer code", body + "\x1b@\r\n\f\r\n", "a printer code other than bold"},
-      {"a form feed before the end", body + "\f\r\nmore\r\n\f\r\n", "a form feed before the last line"},
+      {"a form feed before the end", body + "\f\r\nmore\r\n\f\r\n",
+       "a form feed before the last line"},
       {"a control code", body + "bell\a\r\n\f\r\n", "the control code 7"},
       {"a NUL byte", body + std::string(1, '\0') + "\r\n\f\r\n", "the control code 0"},
   };

@@ -32,7 +32,8 @@ using testing::runTool;
 using testing::ToolOutput;
 
 const PdfModule& builtModule() {
-  static const std::variant<PdfModule, PdfFailure> loaded = PdfModule::load(KORVELIN_PDF_MODULE_FILE);
+  static const std::variant<PdfModule, PdfFailure> loaded =
+      PdfModule::load(KORVELIN_PDF_MODULE_FILE);
   if (const auto* failure = std::get_if<PdfFailure>(&loaded)) {
     ADD_FAILURE() << failure->reason;
     std::abort();
@@ -281,8 +282,7 @@ TEST_F(ReportPdf, EveryGlyphOfCodePage437IsDrawnAndReadsBack) {
 TEST_F(ReportPdf, ConvertingAReportFileMakesBothCopies) {
   const std::string report = testing::sampleReportFile(testing::sampleAppraisal());
   std::variant<ReportCopies, PdfFailure> copies = convertReportFile(report, kA4, builtModule());
-  ASSERT_TRUE(std::holds_alternative<ReportCopies>(copies))
-      << std::get<PdfFailure>(copies).reason;
+  ASSERT_TRUE(std::holds_alternative<ReportCopies>(copies)) << std::get<PdfFailure>(copies).reason;
   EXPECT_EQ(std::get<ReportCopies>(copies).text, reportText(report));
   EXPECT_TRUE(std::get<ReportCopies>(copies).pdf.starts_with("%PDF-"));
 
@@ -329,7 +329,8 @@ TEST(IsoDateTime, IsLocalTimeWithItsOffset) {
   fields.tm_hour = std::stoi(match[4]);
   fields.tm_min = std::stoi(match[5]);
   fields.tm_sec = std::stoi(match[6]);
-  const long offset = (match[7] == "-" ? -1 : 1) * (std::stol(match[8]) * 3600 + std::stol(match[9]) * 60);
+  const long offset =
+      (match[7] == "-" ? -1 : 1) * (std::stol(match[8]) * 3600 + std::stol(match[9]) * 60);
   EXPECT_EQ(timegm(&fields) - offset, time) << text;
 }
 

@@ -16,9 +16,10 @@ TEST(ReportText, IsTheReportInUtf8WithLineFeedsAndNoPrinterCodes) {
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_EQ(text.find('\f'), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 48);
-  EXPECT_TRUE(text.starts_with(" \nAcme Widgets Ltd - Evaluation Report - January  5, 1990\n\n"
-                               "Employee      : Jos\u00e9 M\u00fcller" + std::string(17, ' ') +
-                               "Position: Senior Clerk\n"))
+  EXPECT_TRUE(
+      text.starts_with(" \nAcme Widgets Ltd - Evaluation Report - January  5, 1990\n\n"
+                       "Employee      : Jos\u00e9 M\u00fcller" +
+                       std::string(17, ' ') + "Position: Senior Clerk\n"))
       << text.substr(0, 200);
   EXPECT_NE(text.find("\n\u2554\u2550\u2550\u2550\u2557 Boxed \u2551 in \u2551 "),
             std::string::npos);

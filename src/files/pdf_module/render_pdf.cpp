@@ -57,7 +57,8 @@ struct Face {
 
 bool hasFamily(FcPattern* match, const char* family) {
   FcChar8* name = nullptr;
-  for (int index = 0; FcPatternGetString(match, FC_FAMILY, index, &name) == FcResultMatch; ++index) {
+  for (int index = 0; FcPatternGetString(match, FC_FAMILY, index, &name) == FcResultMatch;
+       ++index) {
     if (std::strcmp(reinterpret_cast<const char*>(name), family) == 0) return true;
   }
   return false;
@@ -125,8 +126,8 @@ void checkGlyphs(std::string_view text, const Face& face) {
     const char32_t codePoint = nextCodePoint(text.substr(at), length);
     if (!FcCharSetHasChar(face.characters, codePoint)) {
       char reason[160];
-      std::snprintf(reason, sizeof reason, "the font %s has no glyph for U+%04X",
-                    face.file.c_str(), static_cast<unsigned>(codePoint));
+      std::snprintf(reason, sizeof reason, "the font %s has no glyph for U+%04X", face.file.c_str(),
+                    static_cast<unsigned>(codePoint));
       throw RenderFailure(reason);
     }
   }
@@ -140,12 +141,13 @@ struct Output {
 cairo_status_t writeOut(void* closure, const unsigned char* bytes, unsigned int size) {
   const auto* output = static_cast<const Output*>(closure);
   return output->write(output->closure, bytes, size) == 0 ? CAIRO_STATUS_SUCCESS
-                                                            : CAIRO_STATUS_WRITE_ERROR;
+                                                          : CAIRO_STATUS_WRITE_ERROR;
 }
 
 void checkStatus(cairo_status_t status, const char* doing) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw RenderFailure(std::string("cairo failed ") + doing + ": " + cairo_status_to_string(status));
+    throw RenderFailure(std::string("cairo failed ") + doing + ": " +
+                        cairo_status_to_string(status));
   }
 }
 
@@ -181,8 +183,8 @@ void render(const KorvelinPdfDocument& document, Output output) {
   const Face regular = findFace(false);
   const Face bold = findFace(true);
   const KorvelinPdfGeometry& geometry = document.geometry;
-  Surface surface(cairo_pdf_surface_create_for_stream(writeOut, &output,
-                                                      geometry.pageWidth, geometry.pageHeight));
+  Surface surface(cairo_pdf_surface_create_for_stream(writeOut, &output, geometry.pageWidth,
+                                                      geometry.pageHeight));
   checkStatus(cairo_surface_status(surface.get()), "to start the PDF");
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.title);
   if (document.author[0] != '\0') {
