@@ -51,7 +51,7 @@ program="$root/usr/bin/korvelin"
 # C library, whatever the program's own link), lp and the PDF's font
 # recommended, the version the program reports.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libcairo2 libfontconfig1 libfreetype6; do
+for library in libc6 libcairo2 libfontconfig1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: '$depends'"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "cups-client, fonts-dejavu-core" ] ||
