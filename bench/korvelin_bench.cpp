@@ -5,6 +5,7 @@
 // korvelin_bench --korvelin PATH --data DIR [--runs N] [--appraisals N]
 //                [--idle-seconds N] [--peers dialog,whiptail|none]
 //                [--cold-runs N] [--paste-samples N] [--paste-only yes]
+//                [--pdf-rounds N] [--pdf-only yes]
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "korvelin_session.h"
 #include "measure.h"
 #include "paste_bench.h"
+#include "pdf_bench.h"
 #include "peer_session.h"
 #include "results_table.h"
 
@@ -41,6 +43,8 @@ struct Options {
   std::vector<std::string> peers{"dialog", "whiptail"};
   int pasteSamples = 5;
   bool pasteOnly = false;  // only the paste rows, for a quick look
+  int pdfRounds = 20;
+  bool pdfOnly = false;  // only the PDF rows
 };
 
 Options parse(int argc, char** argv) {
@@ -65,6 +69,10 @@ Options parse(int argc, char** argv) {
       options.pasteSamples = std::stoi(value);
     } else if (arg == "--paste-only") {
       options.pasteOnly = value == "yes";
+    } else if (arg == "--pdf-rounds") {
+      options.pdfRounds = std::stoi(value);
+    } else if (arg == "--pdf-only") {
+      options.pdfOnly = value == "yes";
     } else if (arg == "--peers") {
       options.peers.clear();
       std::size_t start = 0;
@@ -81,7 +89,8 @@ Options parse(int argc, char** argv) {
   if (options.korvelin.empty() || options.data.empty()) {
     throw std::invalid_argument("usage: korvelin_bench --korvelin PATH --data DIR [--runs N] "
                                 "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N] "
-                                "[--paste-samples N] [--paste-only yes]");
+                                "[--paste-samples N] [--paste-only yes] [--pdf-rounds N] "
+                                "[--pdf-only yes]");
   }
   return options;
 }
@@ -156,6 +165,25 @@ int main(int argc, char** argv) {
     const WorkingDirectory directory(options.data);
     const std::string machineAtStart = machineLine();
 
+    // The PDF of one whole report, beside paps | ps2pdf and cupsfilter, in
+    // a folder of its own.
+    std::string pdfSection;
+    if (!options.pasteOnly) {
+      progress("the PDF of a report, " + std::to_string(options.pdfRounds) +
+               " times each: korvelin, cupsfilter, paps | ps2pdf");
+      const fs::path pdfDirectory = directory.path / "pdf";
+      fs::create_directory(pdfDirectory);
+      const std::vector<PdfFigures> pdfs = measureReportPdfs(
+          pdfDirectory, KORVELIN_REPORT_PDF_TOOL, KORVELIN_PDF_MODULE_FILE, options.pdfRounds);
+      pdfSection = "## The PDF of a report, beside paps | ps2pdf and cupsfilter\n\n" +
+                   pdfTable(pdfs) + "\n" + pdfTargetTable(pdfs);
+    }
+    if (options.pdfOnly) {
+      std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
+                << pdfSection;
+      return 0;
+    }
+
     const Launch korvelin = launchOf({options.korvelin}, directory.path);
     // Pasted notes, beside the editors a manager might paste them into.
     progress("pastes of 1,000 and 5,000 characters into korvelin, nano --softwrap and vim");
@@ -212,8 +240,8 @@ int main(int argc, char** argv) {
     std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
               << "## Whole program, beside its peers\n\n"
               << comparisonTable(ours, peers) << "\n## Comment editor (korvelin)\n\n"
-              << editorTable(ours) << "\n" << pasteSection << "\n## Targets\n\n"
-              << targetTable(ours);
+              << editorTable(ours) << "\n" << pasteSection << "\n" << pdfSection
+              << "\n## Targets\n\n" << targetTable(ours);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "korvelin_bench: " << error.what() << "\n";

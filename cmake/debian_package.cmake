@@ -26,4 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ipptool tells a queue with a driver, which gets the report as a PDF, from
 # one that passes bytes through; without it every queue is sent raw bytes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, cups-ipp-utils")
+# The PDF copy of a report is drawn in DejaVu Sans Mono. (The PDF module's
+# libraries, cairo among them, come into Depends from dpkg-shlibdeps.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 include(CPack)

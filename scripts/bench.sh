@@ -12,8 +12,12 @@ export DEBIAN_FRONTEND=noninteractive
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
 # The peers are only compared with; without them the benchmark still runs.
 # nano is the editor the paste rows are judged against; vim joins them when
-# it is installed.
+# it is installed. The PDF row compares with paps | ps2pdf (ghostscript) and
+# CUPS's cupsfilter (cups) with its text filter (cups-filters), and reads the
+# PDFs back with poppler's tools.
 ensure_packages dialog whiptail nano || echo "bench.sh: going on without the missing peers" >&2
+ensure_packages fonts-dejavu-core poppler-utils paps ghostscript cups cups-filters ||
+  echo "bench.sh: going on without the missing PDF peers" >&2
 
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF -DKORVELIN_BENCH=ON >/dev/null

@@ -25,8 +25,10 @@ ensure_packages() {
   fi
 }
 
-# What building and testing the program needs.
+# What building and testing the program needs. The PDF module is built
+# against cairo, fontconfig and FreeType, found through pkg-config.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
+BUILD_PACKAGES+=(pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev)
 # locales: the locale sources from which the tests build ISO-8859-1 and
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
@@ -39,6 +41,8 @@ TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
 # the program asks a queue's formats with), Ghostscript to make a PDF and
 # poppler's pdftotext to read the printed one.
 SPOOLER_TEST_PACKAGES=(cups cups-client cups-filters cups-ipp-utils ghostscript poppler-utils)
+# The PDF tests: its font, and qpdf and poppler's tools to read it back.
+TEST_PACKAGES+=(fonts-dejavu-core qpdf poppler-utils)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).

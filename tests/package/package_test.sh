@@ -30,6 +30,7 @@ files=$(awk '$1 !~ /^d/ {print $1, $2, $6}' <<<"$listing" | sort)
 expected="-rw-r--r-- root/root ./usr/share/doc/korvelin/README.md
 -rw-r--r-- root/root ./usr/share/doc/korvelin/RELIABILITY.md
 -rw-r--r-- root/root ./usr/share/man/man1/korvelin.1.gz
+-rw-r--r-- root/root ./usr/lib/korvelin/korvelin-pdf.so
 -rwxr-xr-x root/root ./usr/bin/korvelin"
 for rev in "$source_dir"/data/*.REV; do
   expected+=$'\n'"-rw-r--r-- root/root ./usr/share/korvelin/$(basename "$rev")"
@@ -46,14 +47,13 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 program="$root/usr/bin/korvelin"
 
-# Control fields: an honest Depends line, lp recommended, the version the
-# program reports.
+# Control fields: an honest Depends line (the PDF module's libraries and the
+# C library, whatever the program's own link), lp and the PDF's font
+# recommended, the version the program reports.
 depends=$(dpkg-deb -f "$deb" Depends)
-if readelf -d "$program" | grep -q NEEDED; then
-  grep -q 'libc6' <<<"$depends" || fail "a dynamic program without Depends on libc6: '$depends'"
-else
-  [ -z "$depends" ] || fail "the static program needs no library, yet Depends: $depends"
-fi
+for library in libc6 libcairo2 libfontconfig1 fonts-dejavu-core; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: '$depends'"
+done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "cups-client, cups-ipp-utils" ] ||
   fail "Recommends is not cups-client, cups-ipp-utils: $(dpkg-deb -f "$deb" Recommends)"
 version=$(dpkg-deb -f "$deb" Version)
