@@ -11,108 +11,22 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "session/recovery_format.h"
-#include "session/session_driver.h"
-#include "support/description_files.h"
-#include "support/scripted_backend.h"
-#include "support/temp_working_directory.h"
+#include "session/recovery_session_support.h"
 
 namespace korvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::appraisalSteps;
 using testing::Arrival;
 using testing::fileBytes;
-using testing::rowText;
-using testing::ScriptedBackend;
-using testing::TempWorkingDirectory;
+using testing::indexOf;
+using testing::kSave;
+using testing::lineOf;
+using testing::RecoverySessionTest;
+using testing::shows;
+using testing::Step;
 using testing::writeFileBytes;
-
-const std::string kSave(recovery::kFileName);
-
-struct Step {
-  std::string name;
-  std::string keys;
-};
-
-// The keys of one whole appraisal, step by step.
-std::vector<Step> appraisalSteps() {
-  std::vector<Step> steps{{"title", " "}};
-  const char* fields[] = {"Ann Smith", "Clerk", "01-02-2003", "123-45-6789",
-                          "Sales",     "Bob Jones", "Cy Young", "VP"};
-  for (int k = 1; k <= 8; ++k) steps.push_back({"field " + std::to_string(k), std::string(fields[k - 1]) + "\r"});
-  steps.push_back({"correction", "y\r3\r02-03-2004\r"});
-  steps.push_back({"accepted", "n\r"});
-  const std::string letters = "EVGFEVGFEVGFEVGE";
-  for (int area = 1; area <= kAreaCount; ++area) {
-    std::string keys = area == kAttendanceArea ? "3\r1\r" : "";
-    keys += letters[static_cast<std::size_t>(area - 1)];
-    steps.push_back({"area " + std::to_string(area), keys + "\r"});
-  }
-  steps.push_back({"re-rating", "y\r3\ru\r"});
-  steps.push_back({"summary left", "n\r"});
-  steps.push_back({"improvement begun", "Needs to plan the"});
-  steps.push_back({"improvement ended", " week earlier and share it.\x1b"});
-  steps.push_back({"strengths begun", "Always on time.\r"});
-  steps.push_back({"strengths ended", "Helps new staff.\x1b"});
-  steps.push_back({"report", "a\rAB\r"});
-  steps.push_back({"completion", "\r"});
-  return steps;
-}
-
-std::size_t indexOf(const std::vector<Step>& steps, std::string_view name) {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].name == name) return i;
-  }
-  ADD_FAILURE() << "no step " << name;
-  return 0;
-}
-
-bool shows(const Screen& screen, int row, int column, std::string_view text) {
-  return rowText(screen, row, column, static_cast<int>(text.size())) == text;
-}
-
-// The line of the recovery file that begins with `prefix`.
-std::string lineOf(const std::string& text, std::string_view prefix) {
-  const std::size_t at = text.find("\n" + std::string(prefix));
-  if (at == std::string::npos) return {};
-  return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-}
-
-struct RecoverySessionTest : ::testing::Test {
-  TempWorkingDirectory directory;
-
-  RecoverySessionTest() {
-    testing::writeDescriptionFiles(directory);
-    writeFileBytes("KORVELIN.CFG", "EPSON\r\nAcme Tools\r\n");
-  }
-
-  // One program run with these keys; the run's end and its backend.
-  struct Run {
-    SessionEnd end;
-    std::unique_ptr<ScriptedBackend> backend = std::make_unique<ScriptedBackend>();
-  };
-  Run run(const std::string& keys, Arrival arrival = Arrival::WhenAsked) {
-    Run result;
-    result.backend->type(keys, arrival);
-    Console console(*result.backend);
-    result.end = runSession(console);
-    return result;
-  }
-
-  // The report of the unbroken run, which leaves nothing else behind.
-  std::string unbrokenReport() {
-    std::string keys;
-    for (const Step& step : appraisalSteps()) keys += step.keys;
-    const Run whole = run(keys);
-    EXPECT_EQ(whole.end.exitStatus, 0) << whole.end.errorLine;
-    EXPECT_TRUE(whole.backend->scriptDone());
-    EXPECT_FALSE(fs::exists(kSave)) << "a completed appraisal leaves no recovery file";
-    const std::string report = fileBytes("AB.prn");
-    fs::remove("AB.prn");
-    return report;
-  }
-};
 
 struct Break {
   const char* after;       // the last step before the program was killed
