@@ -44,7 +44,7 @@ std::error_code writeAll(int fd, std::string_view content) {
 }  // namespace
 
 std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
-                                   mode_t mode, std::string& temporary) {
+                                   mode_t mode, std::string& temporary, int* keptOpen) {
   // A file size limit must fail the write, not kill the program.
   const SignalIgnored fileSizeSignalIgnored(SIGXFSZ);
   temporary = temporaryPattern(path);
@@ -57,6 +57,10 @@ std::error_code writeTemporaryFile(const std::string& path, std::string_view con
   if (!error) error = writeAll(fd, content);
   // A full disk may only show when the data reaches it.
   if (!error && ::fsync(fd) != 0) error = lastError();
+  if (!error && keptOpen != nullptr) {
+    *keptOpen = fd;
+    return {};
+  }
   if (::close(fd) != 0 && !error) error = lastError();
   if (error) ::unlink(temporary.c_str());
   return error;

@@ -20,8 +20,11 @@ std::error_code replaceFileAtomically(const std::string& path, std::string_view 
 // The first half of the above: writes `content` to a new temporary file in
 // the directory of `path`, with `mode` less the umask, and flushes it to the
 // disk. On success `temporary` names it and the caller puts it in place or
-// removes it; on failure no temporary file is left.
+// removes it; on failure no temporary file is left. With `keptOpen`, the
+// file stays open on success and *keptOpen is its descriptor (close on
+// exec, read and write), which the caller closes: a lock taken on it then
+// goes with the file to its final name.
 std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
-                                   mode_t mode, std::string& temporary);
+                                   mode_t mode, std::string& temporary, int* keptOpen = nullptr);
 
 }  // namespace korvelin
