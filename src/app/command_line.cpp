@@ -58,8 +58,9 @@ std::string usageText(std::string_view shippedDirectory) {
       "                 only read; one here is used instead of the shipped one\n"
       "  INITIALS.prn   the report, named after the employee's initials; written\n"
       "  KORVELIN.SAV   the appraisal in progress, kept as you go so that it can be\n"
-      "                 continued after a crash; removed when the report is written\n"
-      "                 or F2 is pressed\n"
+      "                 continued after a crash (KORVELIN-2.SAV and on for a second\n"
+      "                 copy running here); removed when the report is written, or\n"
+      "                 on F2 before the comments are ended\n"
       "\n"
       "Shipped description files: ";
   text += shippedDirectory;

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
 #include "files/date_line.h"
-#include "session/recovery_file.h"
-#include "session/recovery_format.h"
 #include "util/upper_case.h"
 
 namespace korvelin {
@@ -60,23 +60,19 @@ bool offerToContinue(Console& console, const SavedAppraisal& saved) {
 // After N to continuing: true when the user confirms the deletion.
 bool confirmDeletion(Console& console) {
   console.moveCursor(15, 5);
-  console.writeLine("N keeps it for next time; this appraisal is then not kept.");
+  console.writeLine("N keeps it for next time.");
   return askYesNo(console, 14, "Delete the kept appraisal? (Y/N)");
 }
 
-void tellUnreadable(Console& console, const MovedAside& moved) {
+// A box of lines from row 7, every other row, then a key.
+void tellUntilAKey(Console& console, const std::vector<std::string>& lines) {
   drawScreenBox(console, 5, 8);
-  console.moveCursor(7, 5);
-  console.writeLine("The kept appraisal in " + std::string(recovery::kFileName) +
-                    " cannot be read.");
-  console.moveCursor(9, 5);
-  if (moved.error) {
-    console.writeLine("It could not be moved aside: " + moved.error.message() + ".");
-  } else {
-    console.writeLine("It has been moved to " + moved.name + ".");
+  int row = 7;
+  for (const std::string& line : lines) {
+    console.moveCursor(row, 5);
+    console.writeLine(line);
+    row += 2;
   }
-  console.moveCursor(11, 5);
-  console.writeLine("A new appraisal begins.");
   console.moveCursor(13, 40);
   console.setColor(25, 0);
   console.writeLine(" Please press any key to continue.");
@@ -84,7 +80,21 @@ void tellUnreadable(Console& console, const MovedAside& moved) {
   console.waitKey();
 }
 
+void tellUnreadable(Console& console, const std::string& fileName, const MovedAside& moved) {
+  tellUntilAKey(console, {"The kept appraisal in " + fileName + " cannot be read.",
+                          moved.error ? "It could not be moved aside: " + moved.error.message() + "."
+                                      : "It has been moved to " + moved.name + ".",
+                          "A new appraisal begins."});
+}
+
 }  // namespace
+
+void tellNotRemoved(Console& console, const std::string& fileName, const std::error_code& error) {
+  console.setColor(10, 0);
+  tellUntilAKey(console, {"The kept appraisal in " + fileName + " could not be removed:",
+                          error.message() + ".",
+                          "It will be offered again at the next start."});
+}
 
 std::string placeOf(const Progress& progress) {
   switch (progress.stage) {
@@ -100,21 +110,24 @@ std::string placeOf(const Progress& progress) {
   return {};
 }
 
-RecoveryOffer offerSavedAppraisal(Console& console) {
-  RecoveryLoad load = loadRecoveryFile();
-  if (load.found == RecoveryFound::None) return {};
+RecoveryOffer offerSavedAppraisals(Console& console) {
+  std::vector<FoundRecoveryFile> found = claimRecoveryFiles();
+  if (found.empty()) return {};
   RecoveryOffer offer;
   console.setColor(10, 0);
-  if (load.found == RecoveryFound::Unreadable) {
-    const MovedAside moved = moveRecoveryFileAside();
-    tellUnreadable(console, moved);
-    offer.mayKeep = !moved.error;
-  } else if (offerToContinue(console, *load.saved)) {
-    offer.saved = std::move(load.saved);
-  } else if (confirmDeletion(console)) {
-    offer.mayKeep = !removeRecoveryFile();
-  } else {
-    offer.mayKeep = false;
+  for (FoundRecoveryFile& kept : found) {
+    const std::string name = kept.file.name();
+    if (!kept.saved) {
+      tellUnreadable(console, name, kept.file.moveAside());
+    } else if (offerToContinue(console, *kept.saved)) {
+      offer.saved = std::move(kept.saved);
+      offer.file = std::move(kept.file);
+      break;
+    } else if (confirmDeletion(console)) {
+      if (const std::error_code error = kept.file.remove()) tellNotRemoved(console, name, error);
+    } else {
+      kept.file.release();
+    }
   }
   console.clearScreen();
   console.setColor(10, 0);

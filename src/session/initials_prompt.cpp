@@ -70,8 +70,10 @@ std::string readInitialsLine(Console& console) {
   }
 }
 
-// Tells the user why the report could not be saved and waits for a key.
-void showSaveFailure(Console& console, const std::string& fileName, const std::error_code& error) {
+// Tells the user why the report could not be saved, and the note below,
+// and waits for a key.
+void showSaveFailure(Console& console, const std::string& fileName, const std::error_code& error,
+                     const ReportFailureNote& failureNote) {
   console.clearScreen();
   console.moveCursor(10, 5);
   console.writeLine("The report could not be saved in " + fileName + ":");
@@ -80,6 +82,10 @@ void showSaveFailure(Console& console, const std::string& fileName, const std::e
   console.writeLine("");
   console.write("    ");
   console.writeLine("Press any key to type the initials again.");
+  if (failureNote) {
+    console.moveCursor(15, 5);
+    console.writeLine(failureNote());
+  }
   console.waitKey();
 }
 
@@ -97,7 +103,8 @@ std::string askInitials(Console& console) {
   }
 }
 
-std::string writeReportFile(Console& console, const Appraisal& appraisal) {
+std::string writeReportFile(Console& console, const Appraisal& appraisal,
+                            const ReportFailureNote& failureNote) {
   ReportSink sink = ReportSink::file();
   writeReport(appraisal, sink, " ");
   for (;;) {
@@ -116,7 +123,7 @@ std::string writeReportFile(Console& console, const Appraisal& appraisal) {
       }
       if (result.placement == Placement::Placed) return fileName;
       if (result.placement == Placement::NameChanged) continue;
-      showSaveFailure(console, fileName, result.error);
+      showSaveFailure(console, fileName, result.error, failureNote);
       break;
     }
   }

@@ -3,6 +3,7 @@
 // the screens around the report file.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -19,11 +20,17 @@ inline constexpr std::size_t kInitialsAnswerLimit = 255;
 // again below. Throws QuitRequested on F2.
 std::string askInitials(Console& console);
 
+// A line for below the reason a report could not be saved, asked for at
+// each failure: what becomes of the appraisal if the user leaves now.
+using ReportFailureNote = std::function<std::string()>;
+
 // Asks for the initials on a cleared screen and saves the report as
 // INITIALS.prn. A file of that name already there is replaced only when the
 // user agrees (agreesToReplace); otherwise the initials are asked again.
-// When the file cannot be saved the reason is shown, a key is awaited and
-// the initials are asked again. Returns the file name written.
-std::string writeReportFile(Console& console, const Appraisal& appraisal);
+// When the file cannot be saved the reason is shown, with `failureNote`'s
+// line at row 15 when given, a key is awaited and the initials are asked
+// again. Returns the file name written.
+std::string writeReportFile(Console& console, const Appraisal& appraisal,
+                            const ReportFailureNote& failureNote = {});
 
 }  // namespace korvelin

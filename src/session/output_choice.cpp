@@ -29,7 +29,8 @@ void showPrintFailure(Console& console, const PrintFailure& failure, const std::
 }  // namespace
 
 void chooseOutput(Console& console, Appraisal& appraisal,
-                  const std::function<void()>& reportWritten) {
+                  const std::function<void()>& reportWritten,
+                  const ReportFailureNote& failureNote) {
   console.clearScreen();
   console.moveCursor(2, 5);
   console.writeLine("The evaluation is ready to be printed.  It can be routed");
@@ -46,16 +47,17 @@ void chooseOutput(Console& console, Appraisal& appraisal,
   console.moveCursor(12, 14);
   const std::string answer = enterLine(console);
   if (!answer.empty() && (answer.back() == 'P' || answer.back() == 'p')) {
-    printReport(console, appraisal, reportWritten);
+    printReport(console, appraisal, reportWritten, failureNote);
   } else {
-    writeReportFile(console, appraisal);
+    writeReportFile(console, appraisal, failureNote);
     if (reportWritten) reportWritten();
   }
 }
 
 void printReport(Console& console, Appraisal& appraisal,
-                 const std::function<void()>& reportWritten) {
-  const std::string fileName = writeReportFile(console, appraisal);
+                 const std::function<void()>& reportWritten,
+                 const ReportFailureNote& failureNote) {
+  const std::string fileName = writeReportFile(console, appraisal, failureNote);
   if (reportWritten) reportWritten();
   console.clearScreen();
   console.moveCursor(10, 5);

@@ -6,15 +6,18 @@
 
 #include "console/console.h"
 #include "record/appraisal.h"
+#include "session/initials_prompt.h"
 
 namespace korvelin {
 
 // Shows the output choice screen and reads the answer: one whose last
 // character is "P" or "p" prints the report (after saving it), anything else
 // saves it to the file only. `reportWritten` is told as soon as the report
-// file is saved, before any printing.
+// file is saved, before any printing; `failureNote` gives a line for below
+// a report that could not be saved (see writeReportFile).
 void chooseOutput(Console& console, Appraisal& appraisal,
-                  const std::function<void()>& reportWritten = {});
+                  const std::function<void()>& reportWritten = {},
+                  const ReportFailureNote& failureNote = {});
 
 // Saves the report file, asks for the printer to be made ready, waits for a
 // key and prints the set-up codes and the report as one job. A printing
@@ -23,6 +26,7 @@ void chooseOutput(Console& console, Appraisal& appraisal,
 // program as they do anywhere; the job, whose file is already saved, is
 // left to run.
 void printReport(Console& console, Appraisal& appraisal,
-                 const std::function<void()>& reportWritten = {});
+                 const std::function<void()>& reportWritten = {},
+                 const ReportFailureNote& failureNote = {});
 
 }  // namespace korvelin

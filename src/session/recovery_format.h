@@ -29,10 +29,16 @@
 
 namespace korvelin::recovery {
 
+// The first recovery file's name. While it is taken (another copy of the
+// program runs here, or an appraisal is kept there for later), a copy keeps
+// its appraisal under the first free one of KORVELIN-2.SAV to KORVELIN-99.SAV.
 inline constexpr std::string_view kFileName = "KORVELIN.SAV";
-// Where a file that cannot be read is moved, never deleted; a number follows
-// when that name is taken.
-inline constexpr std::string_view kAsideName = "KORVELIN.SAV.bad";
+inline constexpr std::string_view kNumberedStem = "KORVELIN-";
+inline constexpr std::string_view kNumberedExtension = ".SAV";
+inline constexpr int kMostFiles = 99;
+// Added to a file's name where it is moved when it cannot be read (it is
+// never deleted); a number follows when that name is taken.
+inline constexpr std::string_view kAsideSuffix = ".bad";
 
 inline constexpr std::string_view kMagicLine = "KORVELIN RECOVERY FILE";
 inline constexpr int kVersion = 1;

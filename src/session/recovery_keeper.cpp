@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "console/backend.h"
-#include "session/recovery_file.h"
 #include "session/recovery_format.h"
 #include "util/position_index.h"
 
@@ -30,13 +30,13 @@ bool sameEditor(const EditorState& a, const EditorState& b) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(Appraisal& appraisal, bool enabled)
-    : appraisal_(appraisal), enabled_(enabled) {}
+RecoveryKeeper::RecoveryKeeper(Appraisal& appraisal) : appraisal_(appraisal) {}
 
-void RecoveryKeeper::resumeFrom(const SavedAppraisal& saved) {
+void RecoveryKeeper::resumeFrom(const SavedAppraisal& saved, ClaimedRecoveryFile file) {
   progress_ = saved.progress;
   editor_ = saved.editor;
-  owns_ = enabled_;
+  own_ = std::move(file);
+  lastSave_.clear();
 }
 
 void RecoveryKeeper::reached(Progress progress) {
@@ -54,13 +54,17 @@ void RecoveryKeeper::saveAfterSignal() {
   if (progress_) save();
 }
 
-void RecoveryKeeper::discard() {
-  if (!owns_) return;
-  // A file that stays behind is offered at the next start, where the user
-  // can still decline it; there is nothing better to do here.
-  (void)removeRecoveryFile();
-  owns_ = false;
+bool RecoveryKeeper::complete() const { return progress_ && progress_->stage == Stage::Output; }
+
+std::error_code RecoveryKeeper::keepForLater() {
+  if (lastSave_) save();
+  return lastSave_;
+}
+
+std::error_code RecoveryKeeper::discard() {
   progress_.reset();
+  if (!own_.claimed()) return {};
+  return own_.remove();
 }
 
 KeyText RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
@@ -91,13 +95,13 @@ KeyText RecoveryKeeper::nextKey(Console& console, const EditorState& state) {
 }
 
 void RecoveryKeeper::save() {
-  if (!enabled_ || !progress_) return;
+  if (!progress_) return;
   SavedAppraisal saved;
   saved.progress = *progress_;
   saved.savedAt = localTimeNow();
   saved.appraisal = appraisal_;
   if (editorOpen(progress_->stage)) saved.editor = editor_;
-  if (!saveRecoveryFile(saved)) owns_ = true;
+  lastSave_ = own_.claimed() ? own_.save(saved) : createRecoveryFile(saved, own_);
 }
 
 }  // namespace korvelin

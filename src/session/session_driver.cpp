@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "files/description_places.h"
@@ -15,6 +17,7 @@
 #include "session/continue_screen.h"
 #include "session/date_line_stage.h"
 #include "session/failure_text.h"
+#include "session/folder_notice.h"
 #include "session/output_choice.h"
 #include "session/recovery_keeper.h"
 #include "session/summary.h"
@@ -54,6 +57,8 @@ void restoreTyped(Appraisal& appraisal, const Appraisal& saved) {
   // The summary sets it as it shows the total; the report reads it later.
   appraisal.overallEvaluation = std::string(overallEvaluationFor(appraisal.totalScore));
 }
+
+std::string keptNote(RecoveryKeeper& keeper);
 
 // The stages from `from` on; each completed step is handed to the keeper.
 // `editor` is where an open comment section stood, when it goes on.
@@ -98,21 +103,54 @@ void runStages(Console& console, Appraisal& appraisal, RecoveryKeeper& keeper, P
     };
     collectComments(console, appraisal, progress);
   }
-  chooseOutput(console, appraisal, [&] { keeper.discard(); });
+  chooseOutput(
+      console, appraisal,
+      [&] {
+        const std::string fileName = keeper.fileName();
+        if (const std::error_code error = keeper.discard()) tellNotRemoved(console, fileName, error);
+      },
+      [&] { return keptNote(keeper); });
+}
+
+// Below a report that could not be saved: what F2 would leave behind.
+std::string keptNote(RecoveryKeeper& keeper) {
+  if (const std::error_code error = keeper.keepForLater()) {
+    return "F2 leaves, but the appraisal could not be kept: " + error.message() + ".";
+  }
+  return "F2 leaves. The appraisal is kept; start the program again to finish it.";
+}
+
+// F2 before the report is written. A complete appraisal is kept for the
+// next start, and the lines left after the program say so; an unfinished
+// one goes, and a removal that fails is told on standard error.
+void leaveOnQuit(RecoveryKeeper& keeper, SessionEnd& end) {
+  const std::string fileName = keeper.fileName();
+  if (keeper.complete()) {
+    if (!keeper.keepForLater()) {
+      end.linesToKeep.push_back("The appraisal is kept in " + keeper.fileName() +
+                                "; start the program again to finish it.");
+    }
+    return;
+  }
+  if (const std::error_code error = keeper.discard()) {
+    end.errorLine = "korvelin: " + fileName + " could not be removed: " + error.message();
+  }
 }
 
 // One appraisal from the configuration to the completion screen; true when
-// the user reviews another person. A kept appraisal may be continued.
-bool appraiseOnePerson(Console& console) {
+// the user reviews another person. A kept appraisal may be continued. What
+// must be said after the program ends goes to `end`.
+bool appraiseOnePerson(Console& console, SessionEnd& end) {
   Appraisal appraisal;
   loadConfiguration(console, appraisal);
   formatDateLine(console, appraisal);
-  const RecoveryOffer offer = offerSavedAppraisal(console);
-  RecoveryKeeper keeper(appraisal, offer.mayKeep);
+  tellIfFolderCannotBeWritten(console);
+  RecoveryOffer offer = offerSavedAppraisals(console);
+  RecoveryKeeper keeper(appraisal);
   Progress from;
   if (offer.saved) {
     restoreTyped(appraisal, offer.saved->appraisal);
-    keeper.resumeFrom(*offer.saved);
+    keeper.resumeFrom(*offer.saved, std::move(offer.file));
     from = offer.saved->progress;
   }
   try {
@@ -122,8 +160,7 @@ bool appraiseOnePerson(Console& console) {
     keeper.saveAfterSignal();
     throw;
   } catch (const QuitRequested&) {
-    // F2 is a deliberate quit: nothing is kept.
-    keeper.discard();
+    leaveOnQuit(keeper, end);
     throw;
   }
   return askReviewAnother(console, appraisal);
@@ -156,16 +193,17 @@ SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure)
 }  // namespace
 
 SessionEnd runSession(Console& console) {
+  SessionEnd end;
   try {
     do {
       startUp(console);
-    } while (appraiseOnePerson(console));
+    } while (appraiseOnePerson(console, end));
     console.clearScreen();
-    return SessionEnd{};
+    return end;
   } catch (const QuitRequested&) {
     // F2: the screen is cleared in the background colour in force.
     console.clearScreen();
-    return SessionEnd{};
+    return end;
   } catch (const FileFailure& failure) {
     if (failure.policy == ErrorPolicy::DescriptionFile) {
       return descriptionFilesMissing(console, failure);

@@ -100,6 +100,17 @@ struct RecoverySessionTest : ::testing::Test {
     return result;
   }
 
+  // One program run with these keys and then F2.
+  Run runThenQuit(const std::string& keys) {
+    Run result;
+    result.backend->type(keys);
+    result.backend->press(extendedKey(scan::F2));
+    Console console(*result.backend);
+    result.end = runSession(console);
+    EXPECT_TRUE(result.backend->scriptDone());
+    return result;
+  }
+
   // The report of the unbroken run, which leaves nothing else behind.
   std::string unbrokenReport() {
     std::string keys;

@@ -179,10 +179,21 @@ TEST_F(RecoverySessionTest, DecliningAsksOnceMoreAndOnlyAYesDeletes) {
   run(upToArea10);
   const std::string kept = fileBytes(kSave);
 
-  // "x" is no answer: asked again. N, then N: the file stays, and a new
-  // appraisal of three fields does not write over it.
-  const Run declined = run("x\rn\rn\r" + steps[0].keys + steps[1].keys + steps[2].keys + steps[3].keys);
+  // "x" is no answer: asked again. N, then N: the file stays; a new
+  // appraisal of three fields is kept beside it, and its F2 leaves it alone.
+  bool keptBeside = false;
+  Run declined;
+  declined.backend->type("x\rn\rn\r" + steps[0].keys + steps[1].keys + steps[2].keys + steps[3].keys);
+  declined.backend->press(extendedKey(scan::F2));
+  declined.backend->setPresentHook([&](const Screen&) { keptBeside = keptBeside || fs::exists("KORVELIN-2.SAV"); });
+  {
+    Console console(*declined.backend);
+    declined.end = runSession(console);
+  }
+  EXPECT_TRUE(declined.backend->scriptDone());
+  EXPECT_TRUE(keptBeside);
   EXPECT_EQ(fileBytes(kSave), kept);
+  EXPECT_EQ(testing::directoryListing(directory.path()).find("KORVELIN-2"), std::string::npos);
   const Screen& question = declined.backend->screensAtKeyWaits().front();
   EXPECT_TRUE(shows(question, 7, 5, "Employee: Ann Smith")) << testing::dump(question);
   EXPECT_TRUE(shows(question, 9, 5, "Saved on ")) << testing::dump(question);
