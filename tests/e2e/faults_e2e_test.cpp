@@ -35,6 +35,9 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   for (const std::string& name : namesIn(work())) ::chmod((work() / name).c_str(), 0644);
   ::chmod(work().c_str(), 0555);
   startProgram({"", asUnprivilegedUser()});
+  // Told before the title screen; a key goes on.
+  ASSERT_NO_FATAL_FAILURE(await("cannot write in the folder"));
+  terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
   terminal->type("AB\r");
   ASSERT_NO_FATAL_FAILURE(await("AB.prn already exists. Replace it? (Y/N)"));

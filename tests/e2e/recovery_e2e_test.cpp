@@ -295,6 +295,9 @@ TEST_F(RecoveryFile, AReadOnlyDirectoryDoesNotDisturbTheAppraisal) {
   for (const std::string& name : namesIn(work())) ::chmod((work() / name).c_str(), 0644);
   ::chmod(work().c_str(), 0555);
   startProgram({"", asUnprivilegedUser()});
+  // Told before the title screen; a key goes on.
+  await("cannot write in the folder");
+  terminal->type("x");
   ASSERT_NO_FATAL_FAILURE(enterVitalStatistics());
   ASSERT_NO_FATAL_FAILURE(rateAllAreas());
   await("AREAS NEEDING IMPROVEMENT:");
