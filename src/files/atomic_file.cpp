@@ -43,8 +43,8 @@ std::error_code writeAll(int fd, std::string_view content) {
 
 }  // namespace
 
-std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
-                                   mode_t mode, std::string& temporary, int* keptOpen) {
+std::error_code writeTemporaryFile(const std::string& path, std::string_view content, mode_t mode,
+                                   std::string& temporary, int* keptOpen) {
   // A file size limit must fail the write, not kill the program.
   const SignalIgnored fileSizeSignalIgnored(SIGXFSZ);
   temporary = temporaryPattern(path);

@@ -24,7 +24,7 @@ std::error_code replaceFileAtomically(const std::string& path, std::string_view 
 // file stays open on success and *keptOpen is its descriptor (close on
 // exec, read and write), which the caller closes: a lock taken on it then
 // goes with the file to its final name.
-std::error_code writeTemporaryFile(const std::string& path, std::string_view content,
-                                   mode_t mode, std::string& temporary, int* keptOpen = nullptr);
+std::error_code writeTemporaryFile(const std::string& path, std::string_view content, mode_t mode,
+                                   std::string& temporary, int* keptOpen = nullptr);
 
 }  // namespace korvelin

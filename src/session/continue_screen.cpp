@@ -81,10 +81,11 @@ void tellUntilAKey(Console& console, const std::vector<std::string>& lines) {
 }
 
 void tellUnreadable(Console& console, const std::string& fileName, const MovedAside& moved) {
-  tellUntilAKey(console, {"The kept appraisal in " + fileName + " cannot be read.",
-                          moved.error ? "It could not be moved aside: " + moved.error.message() + "."
-                                      : "It has been moved to " + moved.name + ".",
-                          "A new appraisal begins."});
+  tellUntilAKey(console,
+                {"The kept appraisal in " + fileName + " cannot be read.",
+                 moved.error ? "It could not be moved aside: " + moved.error.message() + "."
+                             : "It has been moved to " + moved.name + ".",
+                 "A new appraisal begins."});
 }
 
 }  // namespace
@@ -92,8 +93,7 @@ void tellUnreadable(Console& console, const std::string& fileName, const MovedAs
 void tellNotRemoved(Console& console, const std::string& fileName, const std::error_code& error) {
   console.setColor(10, 0);
   tellUntilAKey(console, {"The kept appraisal in " + fileName + " could not be removed:",
-                          error.message() + ".",
-                          "It will be offered again at the next start."});
+                          error.message() + ".", "It will be offered again at the next start."});
 }
 
 std::string placeOf(const Progress& progress) {

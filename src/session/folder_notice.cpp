@@ -26,9 +26,7 @@ std::string folderName() {
 
 }  // namespace
 
-bool workingFolderWritable() {
-  return ::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool workingFolderWritable() { return ::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 std::vector<std::string> wrappedLines(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;

@@ -54,8 +54,7 @@ void chooseOutput(Console& console, Appraisal& appraisal,
   }
 }
 
-void printReport(Console& console, Appraisal& appraisal,
-                 const std::function<void()>& reportWritten,
+void printReport(Console& console, Appraisal& appraisal, const std::function<void()>& reportWritten,
                  const ReportFailureNote& failureNote) {
   const std::string fileName = writeReportFile(console, appraisal, failureNote);
   if (reportWritten) reportWritten();

@@ -58,7 +58,13 @@ void restoreTyped(Appraisal& appraisal, const Appraisal& saved) {
   appraisal.overallEvaluation = std::string(overallEvaluationFor(appraisal.totalScore));
 }
 
-std::string keptNote(RecoveryKeeper& keeper);
+// Below a report that could not be saved: what F2 would leave behind.
+std::string keptNote(RecoveryKeeper& keeper) {
+  if (const std::error_code error = keeper.keepForLater()) {
+    return "F2 leaves, but the appraisal could not be kept: " + error.message() + ".";
+  }
+  return "F2 leaves. The appraisal is kept; start the program again to finish it.";
+}
 
 // The stages from `from` on; each completed step is handed to the keeper.
 // `editor` is where an open comment section stood, when it goes on.
@@ -107,17 +113,11 @@ void runStages(Console& console, Appraisal& appraisal, RecoveryKeeper& keeper, P
       console, appraisal,
       [&] {
         const std::string fileName = keeper.fileName();
-        if (const std::error_code error = keeper.discard()) tellNotRemoved(console, fileName, error);
+        if (const std::error_code error = keeper.discard()) {
+          tellNotRemoved(console, fileName, error);
+        }
       },
       [&] { return keptNote(keeper); });
-}
-
-// Below a report that could not be saved: what F2 would leave behind.
-std::string keptNote(RecoveryKeeper& keeper) {
-  if (const std::error_code error = keeper.keepForLater()) {
-    return "F2 leaves, but the appraisal could not be kept: " + error.message() + ".";
-  }
-  return "F2 leaves. The appraisal is kept; start the program again to finish it.";
 }
 
 // F2 before the report is written. A complete appraisal is kept for the

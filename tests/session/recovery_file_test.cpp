@@ -188,8 +188,7 @@ TEST_F(RecoveryFileTest, EachCopyTakesTheFirstFreeName) {
   EXPECT_EQ(claimedEmployees(),
             (std::vector<std::string>{"KORVELIN.SAV: Ana", "KORVELIN-2.SAV: Bob Jones",
                                       "KORVELIN-3.SAV: Cy"}));
-  EXPECT_EQ(directoryListing(directory.path()),
-            "KORVELIN-2.SAV\nKORVELIN-3.SAV\nKORVELIN.SAV\n")
+  EXPECT_EQ(directoryListing(directory.path()), "KORVELIN-2.SAV\nKORVELIN-3.SAV\nKORVELIN.SAV\n")
       << "no temporary file";
 }
 
@@ -255,7 +254,8 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
                             << "was saved " << saves << " times";
   EXPECT_GT(saves, 10) << "the saves ran while the looker looked";
   mine.release();
-  EXPECT_EQ(claimedEmployees(), std::vector<std::string>{"KORVELIN.SAV: Ana " + std::to_string(saves)});
+  EXPECT_EQ(claimedEmployees(),
+            std::vector<std::string>{"KORVELIN.SAV: Ana " + std::to_string(saves)});
 }
 
 // A file of another user is never claimed, even one that could be read.

@@ -30,9 +30,10 @@ struct Step {
 // The keys of one whole appraisal, step by step.
 inline std::vector<Step> appraisalSteps() {
   std::vector<Step> steps{{"title", " "}};
-  const char* fields[] = {"Ann Smith", "Clerk", "01-02-2003", "123-45-6789",
-                          "Sales",     "Bob Jones", "Cy Young", "VP"};
-  for (int k = 1; k <= 8; ++k) steps.push_back({"field " + std::to_string(k), std::string(fields[k - 1]) + "\r"});
+  const char* fields[] = {"Ann Smith", "Clerk",     "01-02-2003", "123-45-6789",
+                          "Sales",     "Bob Jones", "Cy Young",   "VP"};
+  for (int k = 1; k <= 8; ++k)
+    steps.push_back({"field " + std::to_string(k), std::string(fields[k - 1]) + "\r"});
   steps.push_back({"correction", "y\r3\r02-03-2004\r"});
   steps.push_back({"accepted", "n\r"});
   const std::string letters = "EVGFEVGFEVGFEVGE";

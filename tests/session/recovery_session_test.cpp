@@ -183,9 +183,11 @@ TEST_F(RecoverySessionTest, DecliningAsksOnceMoreAndOnlyAYesDeletes) {
   // appraisal of three fields is kept beside it, and its F2 leaves it alone.
   bool keptBeside = false;
   Run declined;
-  declined.backend->type("x\rn\rn\r" + steps[0].keys + steps[1].keys + steps[2].keys + steps[3].keys);
+  declined.backend->type("x\rn\rn\r" + steps[0].keys + steps[1].keys + steps[2].keys +
+                         steps[3].keys);
   declined.backend->press(extendedKey(scan::F2));
-  declined.backend->setPresentHook([&](const Screen&) { keptBeside = keptBeside || fs::exists("KORVELIN-2.SAV"); });
+  declined.backend->setPresentHook(
+      [&](const Screen&) { keptBeside = keptBeside || fs::exists("KORVELIN-2.SAV"); });
   {
     Console console(*declined.backend);
     declined.end = runSession(console);

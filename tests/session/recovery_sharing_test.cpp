@@ -156,7 +156,8 @@ TEST_F(RecoverySharingTest, ARunningCopysAppraisalIsNeitherOfferedNorTouched) {
   bool ownFileWhileRunning = false;
   copyB.backend->setPresentHook([&](const Screen&) {
     const std::string listing = testing::directoryListing(directory.path());
-    ownFileWhileRunning = ownFileWhileRunning || listing.find("KORVELIN-2.SAV") != std::string::npos;
+    ownFileWhileRunning =
+        ownFileWhileRunning || listing.find("KORVELIN-2.SAV") != std::string::npos;
   });
   copyB.backend->press(extendedKey(scan::F2));
   {
@@ -165,7 +166,8 @@ TEST_F(RecoverySharingTest, ARunningCopysAppraisalIsNeitherOfferedNorTouched) {
   }
   const std::vector<Screen>& waits = copyB.backend->screensAtKeyWaits();
   ASSERT_FALSE(waits.empty());
-  EXPECT_TRUE(showsTitle(waits.front())) << "B starts with the title\n" << testing::dump(waits.front());
+  EXPECT_TRUE(showsTitle(waits.front())) << "B starts with the title\n"
+                                         << testing::dump(waits.front());
   EXPECT_TRUE(ownFileWhileRunning) << "B keeps its own appraisal beside A's";
   EXPECT_EQ(fileBytes(kSave), keptByA) << "B's saves and B's F2 leave A's file alone";
   EXPECT_FALSE(fs::exists("KORVELIN-2.SAV")) << "B's F2 removed B's own file";
@@ -255,8 +257,10 @@ TEST_F(RecoverySharingTest, F2AfterTheReportFailedKeepsTheFinishedAppraisal) {
   ASSERT_TRUE(limited);
   EXPECT_TRUE(failed.backend->scriptDone());
   const Screen& told = failed.backend->screensAtKeyWaits().back();
-  EXPECT_TRUE(shows(told, 10, 5, "The report could not be saved in AB.prn:")) << testing::dump(told);
-  EXPECT_TRUE(shows(told, 15, 5, "F2 leaves. The appraisal is kept; start the program again to finish it."))
+  EXPECT_TRUE(shows(told, 10, 5, "The report could not be saved in AB.prn:"))
+      << testing::dump(told);
+  EXPECT_TRUE(
+      shows(told, 15, 5, "F2 leaves. The appraisal is kept; start the program again to finish it."))
       << testing::dump(told);
   EXPECT_FALSE(fs::exists("AB.prn"));
   ASSERT_TRUE(fs::exists(kSave)) << "F2 keeps the finished appraisal";
