@@ -310,8 +310,6 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section) {
                                                 : appraisal.strengthComments;
 }
 
-KeyCode waitKey(Console& console) { return keyCodeOf(console.waitKey()); }
-
 void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
           EditorFrame frame, LineBuffer& buffer, const EditorState* resume,
           EditorWatcher* watcher) {

@@ -61,7 +61,4 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
           // Waits for the keys in the editor's place.
           EditorWatcher* watcher = nullptr);
 
-// Waits (blocking) for the next key and returns its key code.
-KeyCode waitKey(Console& console);
-
 }  // namespace korvelin
