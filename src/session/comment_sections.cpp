@@ -55,7 +55,9 @@ void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
 
   // Typed text shows in yellow; the editor sets no colour of its own.
   console.setColor(kYellow, 0);
-  edit(console, appraisal, screen.section, "", kCommentFrame, buffer, resume, progress.watcher);
+  edit(console, appraisal,
+       {.section = screen.section, .frame = kCommentFrame, .buffer = buffer, .resume = resume,
+        .watcher = progress.watcher});
   console.setColor(kOrdinaryColour, 0);
 }
 
