@@ -4,12 +4,13 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "util/upper_case.h"
 
 namespace korvelin {
 
 bool askReviewAnother(Console& console, Appraisal& appraisal) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   drawScreenBox(console, 5, 6);
   console.moveCursor(7, 5);
   console.write("The evaluation of ");

@@ -5,6 +5,7 @@
 #include "console/answer_letter.h"
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "files/configuration_file.h"
 #include "record/error_policy.h"
 
@@ -26,7 +27,7 @@ void blankMessageRows(Console& console) {
 
 // The reason under the company name, then the question until Y or N.
 bool wantsToTryAgain(Console& console, const FileFailure& failure) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   blankMessageRows(console);
   console.moveCursor(kMessageRow, 10);
   console.writeLine("The answers could not be saved in " + std::string(kConfigFileName) + ":");

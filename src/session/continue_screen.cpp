@@ -5,6 +5,7 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "files/date_line.h"
 #include "session/recovery_file.h"
 #include "session/recovery_format.h"
@@ -78,9 +79,9 @@ void tellUnreadable(Console& console, const MovedAside& moved) {
   console.moveCursor(11, 5);
   console.writeLine("A new appraisal begins.");
   console.moveCursor(13, 40);
-  console.setColor(25, 0);
+  console.setColor(kBlinkingLightBlue);
   console.writeLine(" Please press any key to continue.");
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.waitKey();
 }
 
@@ -104,7 +105,7 @@ RecoveryOffer offerSavedAppraisal(Console& console) {
   RecoveryLoad load = loadRecoveryFile();
   if (load.found == RecoveryFound::None) return {};
   RecoveryOffer offer;
-  console.setColor(10, 0);
+  console.setColor(kText);
   if (load.found == RecoveryFound::Unreadable) {
     const MovedAside moved = moveRecoveryFileAside();
     tellUnreadable(console, moved);
@@ -117,7 +118,7 @@ RecoveryOffer offerSavedAppraisal(Console& console) {
     offer.mayKeep = false;
   }
   console.clearScreen();
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.setCursorVisible(false);
   return offer;
 }
