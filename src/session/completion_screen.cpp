@@ -5,7 +5,7 @@
 #include "console/furniture.h"
 #include "console/line_entry.h"
 #include "console/palette.h"
-#include "util/upper_case.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
@@ -19,7 +19,7 @@ bool askReviewAnother(Console& console, Appraisal& appraisal) {
   console.moveCursor(9, 5);
   console.writeLine("Do you want to review another person? ");
   console.moveCursor(9, 44);
-  return upperCase(enterLine(console)) == "Y";
+  return wholeAnswer(enterLine(console)) == "Y";
 }
 
 }  // namespace korvelin

@@ -7,9 +7,9 @@
 #include "console/line_entry.h"
 #include "console/palette.h"
 #include "files/date_line.h"
+#include "session/answer_rules.h"
 #include "session/recovery_file.h"
 #include "session/recovery_format.h"
-#include "util/upper_case.h"
 
 namespace korvelin {
 
@@ -30,7 +30,7 @@ bool askYesNo(Console& console, int row, std::string_view question) {
     console.moveCursor(row, 5);
     console.writeLine(question);
     console.moveCursor(row, 45, true);
-    const std::string answer = upperCase(enterLine(console));
+    const std::string answer = wholeAnswer(enterLine(console));
     if (answer == "Y") return true;
     if (answer == "N") return false;
     // Inside the box, whose sides stay.

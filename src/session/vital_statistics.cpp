@@ -7,6 +7,7 @@
 #include "console/furniture.h"
 #include "console/line_entry.h"
 #include "console/palette.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
@@ -113,13 +114,11 @@ void correctVitalStatistics(Console& console, Appraisal& appraisal,
     console.moveCursor(22, 5);
     console.writeLine("Do you need to change a field? (Y/N)");
     console.moveCursor(22, 45);
-    const std::string answer = enterLine(console);
-    // Only the last character counts: "ny" changes a field, "no" asks again.
-    if (answer.empty()) continue;
-    const char last = answer.back();
-    if (last == 'Y' || last == 'y') {
+    // Only the last letter counts: "ny" changes a field, "no" asks again.
+    const char letter = lastLetter(enterLine(console));
+    if (letter == 'Y') {
       selectAndRetypeField(console, appraisal, corrected);
-    } else if (last == 'N' || last == 'n') {
+    } else if (letter == 'N') {
       clearRows22To23(console);
       return;
     }
