@@ -11,13 +11,12 @@ const KeyText kBackspaceKey(1, '\b');
 
 bool LineEntry::takePaste(Console& console, std::string_view pasted) {
   for (char c : pasted) {
-    const auto code = static_cast<unsigned char>(c);
     // The first line end ends what the field takes: it is not Enter, so a
     // pasted paragraph cannot answer the next question too.
-    if (code == '\r') return false;
-    // A Tab separates words; no other control character acts as a key.
-    if (code < 32 && code != '\t') continue;
-    key = KeyText(1, code == '\t' ? ' ' : c);
+    if (c == '\r') return false;
+    const char typed = pastedAsTyped(c);
+    if (typed == '\0') continue;
+    key = KeyText(1, typed);
     row = static_cast<std::int16_t>(console.cursorRow());
     if (text.size() >= kLengthLimit) {
       text += key;
