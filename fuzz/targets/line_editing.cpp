@@ -242,7 +242,7 @@ void editSection(Console& console, EditorWatch& backend, Appraisal& appraisal,
                                                                       : CommentSection::Improvement;
   const CommentList otherBefore = commentListFor(appraisal, other);
   backend.watch(&buffer);
-  edit(console, appraisal, section, "", kFrame, buffer);
+  edit(console, appraisal, {section, "", kFrame, buffer});
   backend.watch(nullptr);
 
   const CursorState& cursor = console.screen().cursor;

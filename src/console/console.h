@@ -12,6 +12,7 @@
 
 #include "console/backend.h"
 #include "console/key.h"
+#include "console/palette.h"
 #include "console/screen.h"
 
 namespace korvelin {
@@ -38,6 +39,8 @@ class Console {
 
   // Foreground 0-31 (16-31 blink), background 0-15 (8-15 show as 0-7).
   void setColor(int foreground, int background);
+  // A pair of the palette (console/palette.h).
+  void setColor(ColorPair colors) { setColor(colors.foreground, colors.background); }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
 

@@ -31,4 +31,14 @@ inline bool isPaste(std::string_view key) {
 // The pasted characters of a paste key text.
 inline std::string_view pastedText(std::string_view key) { return key.substr(2); }
 
+// A pasted character as the text it types: a printable one as itself, a Tab
+// (which separates words) as a space, and any other control character as
+// nothing (code 0), so that a paste never acts as the keys it holds. Line
+// ends are the reader's to judge before this.
+inline char pastedAsTyped(char pasted) {
+  const auto code = static_cast<unsigned char>(pasted);
+  if (code == '\t') return ' ';
+  return code < 32 ? '\0' : pasted;
+}
+
 }  // namespace korvelin

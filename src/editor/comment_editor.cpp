@@ -310,16 +310,15 @@ CommentList& commentListFor(Appraisal& appraisal, CommentSection section) {
                                                 : appraisal.strengthComments;
 }
 
-KeyCode waitKey(Console& console) { return keyCodeOf(console.waitKey()); }
-
-void edit(Console& console, Appraisal& appraisal, CommentSection section, std::string_view text,
-          EditorFrame frame, LineBuffer& buffer, const EditorState* resume,
-          EditorWatcher* watcher) {
-  Editor editor{console, buffer, geometryOf(frame)};
+void edit(Console& console, Appraisal& appraisal, const EditRequest& request) {
+  LineBuffer& buffer = request.buffer;
+  const EditorState* resume = request.resume;
+  EditorWatcher* watcher = request.watcher;
+  Editor editor{console, buffer, geometryOf(request.frame)};
   const int savedRow = console.cursorRow();
   const int savedColumn = console.cursorColumn();
 
-  std::string remaining(text);
+  std::string remaining(request.text);
   for (int n = 1; n <= editor.lineCount(); ++n) {
     std::string rest;
     splitLine(remaining, rest, editor.width());
@@ -354,7 +353,7 @@ void edit(Console& console, Appraisal& appraisal, CommentSection section, std::s
   }
 
   console.moveCursor(savedRow, savedColumn, true);
-  CommentList& list = commentListFor(appraisal, section);
+  CommentList& list = commentListFor(appraisal, request.section);
   for (int n = 1; n <= editor.lineCount(); ++n) list.lines[at(n)] = editor.line(n);
   // Counting only up to the cursor's line would drop text typed below it
   // from the listing and the report.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/paste.h"
 #include "util/position_index.h"
 
 namespace korvelin {
@@ -54,10 +55,10 @@ std::string editorTextOf(std::string_view pasted) {
   for (std::size_t i = 0; i < pasted.size(); ++i) {
     const auto code = static_cast<unsigned char>(pasted[i]);
     if (code == '\n' && i > 0 && pasted[i - 1] == '\r') continue;  // CR LF is one line end
-    if (code == '\r' || code == '\n' || code == '\t') {
+    if (code == '\r' || code == '\n') {
       text.push_back(' ');
-    } else if (code >= 32) {
-      text.push_back(static_cast<char>(code));
+    } else if (const char typed = pastedAsTyped(pasted[i])) {
+      text.push_back(typed);
     }
   }
   return text;

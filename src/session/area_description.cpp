@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "console/palette.h"
 #include "files/description_places.h"
 #include "files/description_reader.h"
 #include "files/regular_file_stream.h"
@@ -96,10 +97,10 @@ std::vector<std::string> missingFilesPlaceLines(const std::vector<std::string>& 
 void showMissingFilesAndEnd(Console& console, const std::vector<std::string>& places) {
   console.clearScreen();
   console.moveCursor(10, 15);
-  console.setColor(26, 0);
+  console.setColor(kBlinkingLightGreen);
   console.writeLine(kMissingFilesLines[0]);
   console.moveCursor(12, 15);
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.writeLine(kMissingFilesLines[1]);
   console.moveCursor(13, 15);
   console.writeLine(kMissingFilesLines[2]);

@@ -6,6 +6,7 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "session/area_description.h"
 #include "session/validation_messages.h"
 
@@ -96,9 +97,9 @@ void evaluateAreas(Console& console, Appraisal& appraisal, int firstArea,
 void askAttendance(Console& console, Appraisal& appraisal) {
   console.playTone(555, 3);
   console.moveCursor(14, 25);
-  console.setColor(26, 0);
+  console.setColor(kBlinkingLightGreen);
   console.writeLine("Please consult records!");
-  console.setColor(10, 0);
+  console.setColor(kText);
   appraisal.absences = askCount(console, kAbsencesQuestion);
   appraisal.timesLate = askCount(console, kTardiesQuestion);
   console.moveCursor(14, 25);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/furniture.h"
+#include "console/palette.h"
 #include "editor/comment_editor.h"
 #include "editor/reflow.h"
 
@@ -12,10 +13,6 @@ namespace korvelin {
 
 namespace {
 
-constexpr int kOrdinaryColour = 10;  // light green
-constexpr int kBrown = 6;
-constexpr int kLightBlue = 9;
-constexpr int kYellow = 14;
 constexpr EditorFrame kCommentFrame{4, 5, 20, 77};
 
 struct SectionScreen {
@@ -23,7 +20,7 @@ struct SectionScreen {
   std::string_view heading;
   std::string_view instruction;
   // The strengths instruction keeps the heading's colour.
-  std::optional<int> instructionColour;
+  std::optional<ColorPair> instructionColour;
 };
 
 constexpr SectionScreen kImprovementScreen{
@@ -37,26 +34,28 @@ void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
                     const SectionScreen& screen, const EditorState* resume,
                     const CommentProgress& progress) {
   console.clearScreen();
-  console.setColor(kOrdinaryColour, 0);
+  console.setColor(kText);
   console.moveCursor(1, 5);
   console.writeLine(screen.heading);
   console.moveCursor(3, 5);
-  if (screen.instructionColour) console.setColor(*screen.instructionColour, 0);
+  if (screen.instructionColour) console.setColor(*screen.instructionColour);
   console.writeLine(screen.instruction);
 
-  console.setColor(kYellow, 0);
+  console.setColor(kYellow);
   drawBox(console, kCommentFrame.top, kCommentFrame.left, kCommentFrame.bottom,
           kCommentFrame.right);
-  console.setColor(kLightBlue, 0);
+  console.setColor(kLightBlue);
   console.moveCursor(22, 5);
   console.writeLine("Esc to end. Ctrl-Y to delete a line. Ctrl-QY to delete to end of line.");
   console.moveCursor(23, 5);
   console.writeLine("To reformat, move cursor to top left corner and press backspace.");
 
   // Typed text shows in yellow; the editor sets no colour of its own.
-  console.setColor(kYellow, 0);
-  edit(console, appraisal, screen.section, "", kCommentFrame, buffer, resume, progress.watcher);
-  console.setColor(kOrdinaryColour, 0);
+  console.setColor(kYellow);
+  edit(console, appraisal,
+       {.section = screen.section, .frame = kCommentFrame, .buffer = buffer, .resume = resume,
+        .watcher = progress.watcher});
+  console.setColor(kText);
 }
 
 void listSection(Console& console, const CommentList& list) {

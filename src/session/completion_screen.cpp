@@ -4,12 +4,13 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
-#include "util/upper_case.h"
+#include "console/palette.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
 bool askReviewAnother(Console& console, Appraisal& appraisal) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   drawScreenBox(console, 5, 6);
   console.moveCursor(7, 5);
   console.write("The evaluation of ");
@@ -18,7 +19,7 @@ bool askReviewAnother(Console& console, Appraisal& appraisal) {
   console.moveCursor(9, 5);
   console.writeLine("Do you want to review another person? ");
   console.moveCursor(9, 44);
-  return upperCase(enterLine(console)) == "Y";
+  return wholeAnswer(enterLine(console)) == "Y";
 }
 
 }  // namespace korvelin

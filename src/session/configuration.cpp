@@ -1,6 +1,7 @@
 #include "session/configuration.h"
 
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "files/configuration_file.h"
 #include "record/error_policy.h"
 #include "session/configuration_retry.h"
@@ -23,7 +24,7 @@ void showMissingConfiguration(Console& console) {
 std::string askPrinterType(Console& console) {
   for (;;) {
     console.clearScreen();
-    console.setColor(10, 0);
+    console.setColor(kText);
     console.moveCursor(3, 10);
     console.writeLine("Please indicate the type of printer you are using.");
     console.moveCursor(5, 15);
@@ -32,7 +33,7 @@ std::string askPrinterType(Console& console) {
     console.writeLine("(2) IBM Pro Printer type of printer.");
     console.moveCursor(9, 15);
     console.writeLine("Please choose 1 or 2");
-    console.setColor(15, 12);
+    console.setColor(kInputBar);
     console.moveCursor(9, 37);
     console.writeLine(" ");
     console.moveCursor(9, 37, true);
@@ -43,18 +44,18 @@ std::string askPrinterType(Console& console) {
 }
 
 std::string askCompanyName(Console& console) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.moveCursor(13, 10);
   console.writeLine("Please enter your company name - this will be printed on the appraisal.");
   console.moveCursor(15, 10);
   console.writeLine("COMPANY: ");
-  console.setColor(15, 12);
+  console.setColor(kInputBar);
   console.moveCursor(15, 20);
   console.writeLine(kBar35);
   console.moveCursor(15, 20);
   std::string name = enterLine(console);
   // The name stays on screen in the ordinary colours, the red bar gone.
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.moveCursor(15, 20);
   console.writeLine(kBar35);
   console.moveCursor(15, 20);

@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "console/answer_letter.h"
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "files/configuration_file.h"
 #include "record/error_policy.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
@@ -26,7 +27,7 @@ void blankMessageRows(Console& console) {
 
 // The reason under the company name, then the question until Y or N.
 bool wantsToTryAgain(Console& console, const FileFailure& failure) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   blankMessageRows(console);
   console.moveCursor(kMessageRow, 10);
   console.writeLine("The answers could not be saved in " + std::string(kConfigFileName) + ":");
@@ -36,7 +37,7 @@ bool wantsToTryAgain(Console& console, const FileFailure& failure) {
     console.moveCursor(kQuestionRow, 10);
     console.writeLine(kQuestion);
     console.moveCursor(kQuestionRow, kAnswerColumn);
-    const char letter = answerLetter(enterLine(console));
+    const char letter = lastLetter(enterLine(console));
     if (letter == 'Y' || letter == 'N') return letter == 'Y';
     // A long answer's echo runs on into the next row.
     for (int row = kQuestionRow; row <= kQuestionRow + 1; ++row) {

@@ -7,8 +7,11 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
 #include "files/date_line.h"
-#include "util/upper_case.h"
+#include "session/answer_rules.h"
+#include "session/recovery_file.h"
+#include "session/recovery_format.h"
 
 namespace korvelin {
 
@@ -29,7 +32,7 @@ bool askYesNo(Console& console, int row, std::string_view question) {
     console.moveCursor(row, 5);
     console.writeLine(question);
     console.moveCursor(row, 45, true);
-    const std::string answer = upperCase(enterLine(console));
+    const std::string answer = wholeAnswer(enterLine(console));
     if (answer == "Y") return true;
     if (answer == "N") return false;
     // Inside the box, whose sides stay.
@@ -74,9 +77,9 @@ void tellUntilAKey(Console& console, const std::vector<std::string>& lines) {
     row += 2;
   }
   console.moveCursor(13, 40);
-  console.setColor(25, 0);
+  console.setColor(kBlinkingLightBlue);
   console.writeLine(" Please press any key to continue.");
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.waitKey();
 }
 
@@ -91,7 +94,7 @@ void tellUnreadable(Console& console, const std::string& fileName, const MovedAs
 }  // namespace
 
 void tellNotRemoved(Console& console, const std::string& fileName, const std::error_code& error) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   tellUntilAKey(console, {"The kept appraisal in " + fileName + " could not be removed:",
                           error.message() + ".", "It will be offered again at the next start."});
 }
@@ -114,7 +117,7 @@ RecoveryOffer offerSavedAppraisals(Console& console) {
   std::vector<FoundRecoveryFile> found = claimRecoveryFiles();
   if (found.empty()) return {};
   RecoveryOffer offer;
-  console.setColor(10, 0);
+  console.setColor(kText);
   for (FoundRecoveryFile& kept : found) {
     const std::string name = kept.file.name();
     if (!kept.saved) {
@@ -130,7 +133,7 @@ RecoveryOffer offerSavedAppraisals(Console& console) {
     }
   }
   console.clearScreen();
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.setCursorVisible(false);
   return offer;
 }

@@ -9,6 +9,7 @@
 
 #include "console/furniture.h"
 #include "console/message_text.h"
+#include "console/palette.h"
 
 namespace korvelin {
 
@@ -61,7 +62,7 @@ void tellIfFolderCannotBeWritten(Console& console) {
                        ", so neither the recovery file nor the report can be saved there.",
                    kBoxTextWidth);
   const int rows = static_cast<int>(lines.size());
-  console.setColor(10, 0);
+  console.setColor(kText);
   drawScreenBox(console, 5, rows + 4);
   for (int n = 0; n < rows; ++n) {
     console.moveCursor(7 + n, 5);
@@ -71,7 +72,7 @@ void tellIfFolderCannotBeWritten(Console& console) {
   console.writeLine("Press any key to go on, or F2 to leave and start in another folder.");
   console.waitKey();
   console.clearScreen();
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.setCursorVisible(false);
 }
 

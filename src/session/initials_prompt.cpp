@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "console/paste.h"
+#include "console/line_entry.h"
 #include "files/file_placement.h"
 #include "files/report.h"
 #include "files/report_file.h"
@@ -14,61 +14,15 @@ namespace korvelin {
 
 namespace {
 
-// A paste into the initials prompt: typed text up to its first line end,
-// which is not Enter; control characters are left out. One beep when it
-// does not fit.
-void takePastedInitials(Console& console, std::string_view pasted, std::string& answer) {
-  for (char c : pasted) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code == '\r') return;
-    if (code < 32) continue;
-    if (answer.size() >= kInitialsAnswerLimit) {
-      console.beep();
-      return;
-    }
-    answer += c;
-    console.write(std::string(1, c));
-  }
-}
-
-// The line input of the initials prompt: printable keys are echoed and
-// kept, Backspace takes back the last one, Enter ends the line. Anything
-// else, and a key beyond the length limit, only beeps.
-std::string readInitialsLine(Console& console) {
-  std::string answer;
-  for (;;) {
-    const KeyText key = console.waitKey();
-    if (isPaste(key)) {
-      takePastedInitials(console, pastedText(key), answer);
-      continue;
-    }
-    const bool ordinary = key.size() == 1;
-    const auto code = ordinary ? static_cast<unsigned char>(key[0]) : 0;
-    if (ordinary && code == '\r') {
-      console.writeLine("");
-      return answer;
-    }
-    if (ordinary && code == '\b') {
-      if (answer.empty()) {
-        console.beep();
-        continue;
-      }
-      answer.pop_back();
-      // Separate writes, so that the blank lands on the right cell also
-      // when the cursor stands past the right edge or in column 1.
-      console.write("\x1d");
-      console.write(" ");
-      console.write("\x1d");
-      continue;
-    }
-    if (!ordinary || code < 32 || answer.size() >= kInitialsAnswerLimit) {
-      console.beep();
-      continue;
-    }
-    answer += key;
-    console.write(key);
-  }
-}
+// The initials become a file name, so only printable characters go in, up
+// to the answer's limit, and only Enter ends the line. Where the prompts'
+// field acts on a key (a control or extended key, a key past the limit,
+// Backspace on an empty answer), this one only beeps; a paste stops with
+// one beep where it does not fit.
+constexpr LineEntryRules kInitialsRules{.lengthLimit = kInitialsAnswerLimit,
+                                        .atLimit = AtLengthLimit::Beeps,
+                                        .keys = KeysTaken::PrintableOnly,
+                                        .backspaceOnEmpty = BackspaceOnEmpty::Beeps};
 
 // Tells the user why the report could not be saved, and the note below,
 // and waits for a key.
@@ -95,7 +49,9 @@ std::string askInitials(Console& console) {
   for (;;) {
     console.write("What are the initials of the employee ");
     console.write("? ");
-    const std::string answer = readInitialsLine(console);
+    const std::string answer = enterLine(console, kInitialsRules);
+    // Only Enter ends this line, and the answer ends its row with it.
+    console.writeLine("");
     const std::optional<std::string> field = initialsField(answer);
     if (field && usableInitials(*field, longestFileName())) return *field;
     console.writeLine("");

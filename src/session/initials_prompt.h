@@ -15,9 +15,10 @@ namespace korvelin {
 inline constexpr std::size_t kInitialsAnswerLimit = 255;
 
 // Writes "What are the initials of the employee ? " at the cursor and reads
-// the answer with its own line input, until it gives initials that make a
-// usable file name; a refused answer shows "Redo from start" and the prompt
-// again below. Throws QuitRequested on F2.
+// the answer with a line entry by rules of its own (printable characters
+// only, up to the limit above, refusals beep), until it gives initials that
+// make a usable file name; a refused answer shows "Redo from start" and the
+// prompt again below. Throws QuitRequested on F2.
 std::string askInitials(Console& console);
 
 // A line for below the reason a report could not be saved, asked for at

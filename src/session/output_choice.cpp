@@ -5,6 +5,7 @@
 #include "console/line_entry.h"
 #include "files/printer.h"
 #include "files/report.h"
+#include "session/answer_rules.h"
 #include "session/initials_prompt.h"
 
 namespace korvelin {
@@ -45,8 +46,7 @@ void chooseOutput(Console& console, Appraisal& appraisal,
   console.moveCursor(12, 5);
   console.writeLine("Choice ");
   console.moveCursor(12, 14);
-  const std::string answer = enterLine(console);
-  if (!answer.empty() && (answer.back() == 'P' || answer.back() == 'p')) {
+  if (lastLetter(enterLine(console)) == 'P') {
     printReport(console, appraisal, reportWritten, failureNote);
   } else {
     writeReportFile(console, appraisal, failureNote);

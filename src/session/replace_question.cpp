@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/answer_letter.h"
 #include "console/line_entry.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
@@ -14,7 +14,7 @@ bool agreesToReplace(Console& console, std::string_view fileName) {
   console.writeLine("");
   console.write(std::string(fileName) + " already exists. Replace it? (Y/N)");
   console.write(" ");
-  return answerLetter(enterLine(console)) == 'Y';
+  return lastLetter(enterLine(console)) == 'Y';
 }
 
 }  // namespace korvelin

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/palette.h"
 #include "files/description_places.h"
 #include "record/appraisal.h"
 #include "record/error_policy.h"
@@ -31,13 +32,13 @@ namespace {
 // The start of the program and of every restart.
 void startUp(Console& console) {
   console.clearScreen();
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.setCursorVisible(false);
 }
 
 // The vital statistics are taken; a second to read it, or less on a key.
 void showAcceptance(Console& console) {
-  console.setColor(10, 0);
+  console.setColor(kText);
   console.moveCursor(22, 10);
   console.writeLine("Data has been accepted.");
   console.pauseSeconds(1);

@@ -5,11 +5,11 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "session/answer_rules.h"
 #include "session/area_description.h"
 #include "session/area_evaluation.h"
 #include "session/rating_legend.h"
 #include "session/validation_messages.h"
-#include "util/upper_case.h"
 
 namespace korvelin {
 
@@ -59,7 +59,7 @@ bool wantsChange(Console& console) {
     console.moveCursor(15, 18);
     console.writeLine("Do you need to change a field? (Y/N)");
     console.moveCursor(15, 55);
-    const std::string answer = upperCase(enterLine(console));
+    const std::string answer = wholeAnswer(enterLine(console));
     if (answer == "N") return false;
     if (answer == "Y") return true;
     console.moveCursor(15, 1);

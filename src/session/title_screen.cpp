@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/furniture.h"
+#include "console/palette.h"
 
 namespace korvelin {
 
@@ -32,16 +33,16 @@ inline constexpr std::array<TitleLine, 10> kTitleLines{{
 
 void showTitleScreen(Console& console) {
   drawScreenBox(console, 1, 21);
-  console.setColor(10, 0);
+  console.setColor(kText);
   for (const TitleLine& line : kTitleLines) {
     console.moveCursor(line.row, line.column);
     console.writeLine(line.text);
   }
   console.moveCursor(21, 40);
-  console.setColor(25, 0);
+  console.setColor(kBlinkingLightBlue);
   console.writeLine(" Please press any key to continue.");
   console.waitKey();
-  console.setColor(10, 0);
+  console.setColor(kText);
 }
 
 }  // namespace korvelin

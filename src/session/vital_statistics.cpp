@@ -6,6 +6,8 @@
 
 #include "console/furniture.h"
 #include "console/line_entry.h"
+#include "console/palette.h"
+#include "session/answer_rules.h"
 
 namespace korvelin {
 
@@ -31,7 +33,7 @@ constexpr int fieldRow(int k) { return 2 * k + 2; }
 // Draws field k's empty bar in white on red and leaves the cursor at its
 // start, the colours still white on red.
 void drawFieldBar(Console& console, int k, bool showCursor) {
-  console.setColor(15, 12);
+  console.setColor(kInputBar);
   console.moveCursor(fieldRow(k), kBarColumn);
   console.writeLine(kBar35);
   if (showCursor) {
@@ -46,7 +48,7 @@ void drawFieldBar(Console& console, int k, bool showCursor) {
 void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor) {
   drawFieldBar(console, k, showCursor);
   vitalStatistic(appraisal, k) = enterLine(console);
-  console.setColor(10, 0);
+  console.setColor(kText);
 }
 
 // Field k's bar with the record's text in it, echoed as typing echoed it:
@@ -54,7 +56,7 @@ void retypeField(Console& console, Appraisal& appraisal, int k, bool showCursor)
 void showTypedField(Console& console, const Appraisal& appraisal, int k, bool showCursor) {
   drawFieldBar(console, k, showCursor);
   for (char c : vitalStatistic(appraisal, k)) console.write(std::string_view(&c, 1));
-  console.setColor(10, 0);
+  console.setColor(kText);
 }
 
 // "1" to "8" exactly: the field number; anything else none.
@@ -93,7 +95,7 @@ void enterVitalStatistics(Console& console, Appraisal& appraisal, int firstField
   writeCentringSpaces(console, heading);
   console.writeLine(heading);
   for (int k = 1; k <= 8; ++k) {
-    console.setColor(10, 0);
+    console.setColor(kText);
     console.moveCursor(fieldRow(k), kCaptionColumn);
     console.writeLine(kCaptions[static_cast<std::size_t>(k - 1)]);
     if (k < firstField) {
@@ -112,13 +114,11 @@ void correctVitalStatistics(Console& console, Appraisal& appraisal,
     console.moveCursor(22, 5);
     console.writeLine("Do you need to change a field? (Y/N)");
     console.moveCursor(22, 45);
-    const std::string answer = enterLine(console);
-    // Only the last character counts: "ny" changes a field, "no" asks again.
-    if (answer.empty()) continue;
-    const char last = answer.back();
-    if (last == 'Y' || last == 'y') {
+    // Only the last letter counts: "ny" changes a field, "no" asks again.
+    const char letter = lastLetter(enterLine(console));
+    if (letter == 'Y') {
       selectAndRetypeField(console, appraisal, corrected);
-    } else if (last == 'N' || last == 'n') {
+    } else if (letter == 'N') {
       clearRows22To23(console);
       return;
     }

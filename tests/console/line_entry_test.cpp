@@ -130,5 +130,48 @@ TEST_F(LineEntryTest, APasteLongerThanTheLimitEndsTheEntryAndTheRestIsDropped) {
   EXPECT_EQ(entry.text, "n");
 }
 
+using Keys = std::vector<KeyText>;
+
+// One key a character, and the Left key where `L` stands.
+Keys keysOf(std::string_view characters) {
+  Keys keys;
+  for (char c : characters) keys.push_back(c == 'L' ? extendedKey(scan::Left) : KeyText(1, c));
+  return keys;
+}
+
+TEST(LineEntryRulesTest, EachRuleChangesOnlyWhatItNames) {
+  struct Case {
+    const char* name;
+    LineEntryRules rules;
+    Keys keys;
+    std::string text;
+    std::size_t bells;
+    std::string shown;  // row 15 from column 10
+  };
+  const std::vector<Case> cases = {
+      {"the prompts' rules take control and extended keys", {}, keysOf("\x01" "aL\r"),
+       std::string("\x01" "a\0K", 4), 0, std::string("\x01" "a\0K", 4)},
+      {"printable only: the others beep", {.keys = KeysTaken::PrintableOnly},
+       keysOf("\x01" "aLb\r"), "ab", 2, "ab  "},
+      {"the limit beeps and the entry goes on",
+       {.lengthLimit = 3, .atLimit = AtLengthLimit::Beeps}, keysOf("abcd\bx\r"), "abx", 1,
+       "abx "},
+      {"the limit ends the entry", {.lengthLimit = 3}, keysOf("abcd"), "abcd", 0, "abc "},
+      {"Backspace on an empty text beeps and stays",
+       {.backspaceOnEmpty = BackspaceOnEmpty::Beeps}, keysOf("\bab\r"), "ab", 1, "ab  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedBackend backend;
+    Console console(backend);
+    for (const KeyText& key : c.keys) backend.press(key);
+    console.moveCursor(15, 10);
+    EXPECT_EQ(enterLine(console, c.rules), c.text);
+    EXPECT_EQ(backend.bells().size(), c.bells);
+    EXPECT_EQ(console.screen().text(15, 10, 4), c.shown);
+    EXPECT_TRUE(backend.scriptDone());
+  }
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -102,7 +102,7 @@ void runCase(const EditorCase& c) {
   Appraisal appraisal;
   LineBuffer buffer;
 
-  edit(console, appraisal, CommentSection::Improvement, c.text, kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, c.text, kFrame, buffer});
 
   const CommentList& list = appraisal.improvementComments;
   const std::vector<std::string> expected = fifteen(c.expectedLines);
@@ -357,7 +357,7 @@ Edited editWith(const std::string& text, const Keys& keys) {
   for (const KeyText& key : keys + Keys{kEsc}) backend.press(key, testing::Arrival::Already);
   Appraisal appraisal;
   LineBuffer buffer;
-  edit(console, appraisal, CommentSection::Improvement, text, kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, text, kFrame, buffer});
   return {appraisal.improvementComments, backend.shown().cursor};
 }
 
@@ -403,7 +403,7 @@ struct EditorTest : ::testing::Test {
 TEST_F(EditorTest, CursorIsThinInInsertModeAndABlockInOverwriteMode) {
   console.moveCursor(24, 1, false);
   backend.press({kIns, kEsc});
-  edit(console, appraisal, CommentSection::Improvement, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, "", kFrame, buffer});
   // Shown while waiting for Esc, after Ins.
   EXPECT_EQ(backend.shown().cursor.shapeStart, 1);
   EXPECT_EQ(backend.shown().cursor.shapeStop, 7);
@@ -416,7 +416,7 @@ TEST_F(EditorTest, CursorIsThinInInsertModeAndABlockInOverwriteMode) {
   EXPECT_EQ(cursor.shapeStart, 1);
 
   backend.press({kEsc});
-  edit(console, appraisal, CommentSection::Strengths, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Strengths, "", kFrame, buffer});
   EXPECT_EQ(backend.shown().cursor.shapeStart, 6) << "every call starts in insert mode";
   EXPECT_EQ(backend.shown().cursor.shapeStop, 7);
 }
@@ -424,9 +424,9 @@ TEST_F(EditorTest, CursorIsThinInInsertModeAndABlockInOverwriteMode) {
 TEST_F(EditorTest, EachSectionGoesToItsOwnListAndEachCallStartsAfresh) {
   console.moveCursor(24, 1);
   backend.type("first\x11\x1b");  // ends with Ctrl-Q pending
-  edit(console, appraisal, CommentSection::Improvement, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, "", kFrame, buffer});
   backend.type("y\x1b");
-  edit(console, appraisal, CommentSection::Strengths, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Strengths, "", kFrame, buffer});
 
   EXPECT_EQ(appraisal.improvementComments.lines[1], padded("first"));
   EXPECT_EQ(appraisal.improvementComments.count, 1);
@@ -453,7 +453,7 @@ TEST_F(EditorTest, ALongPasteIsShownInOneFrame) {
     // The first frame, before the paste is read, shows the empty box.
     pasteTaken = true;
   });
-  edit(console, appraisal, CommentSection::Improvement, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, "", kFrame, buffer});
   // One frame with the whole paste in it, shown with the tone for the words
   // that did not fit, and the same frame again while the editor waits.
   ASSERT_EQ(afterPaste.size(), 2U);
@@ -469,16 +469,16 @@ TEST_F(EditorTest, DrawsInTheColoursTheCallerSet) {
   console.setColor(14, 0);
   console.moveCursor(24, 1);
   backend.type("ab\x1b");
-  edit(console, appraisal, CommentSection::Improvement, "", kFrame, buffer);
+  edit(console, appraisal, {CommentSection::Improvement, "", kFrame, buffer});
   EXPECT_EQ(console.screen().at(5, 7).foreground, 14);
   EXPECT_EQ(console.screen().at(19, 75).foreground, 14);
   EXPECT_EQ(console.foreground(), 14);
 }
 
 TEST_F(EditorTest, AFrameWithoutRoomForTextIsRefused) {
-  EXPECT_THROW(edit(console, appraisal, CommentSection::Improvement, "", {4, 5, 5, 77}, buffer),
+  EXPECT_THROW(edit(console, appraisal, {CommentSection::Improvement, "", {4, 5, 5, 77}, buffer}),
                std::invalid_argument);
-  EXPECT_THROW(edit(console, appraisal, CommentSection::Improvement, "", {4, 5, 20, 82}, buffer),
+  EXPECT_THROW(edit(console, appraisal, {CommentSection::Improvement, "", {4, 5, 20, 82}, buffer}),
                std::invalid_argument);
 }
 

@@ -148,6 +148,15 @@ TEST_F(InitialsTest, APasteIsTypedUpToItsFirstLineEndWhichIsNotEnter) {
   EXPECT_TRUE(backend.bells().empty());
 }
 
+TEST_F(InitialsTest, APastedTabIsLeftOutNotTypedAsASpace) {
+  // Unlike the prompts' field, where a pasted Tab separates words.
+  backend.press(pasteKey("J\tD"));
+  backend.type("\r");
+  EXPECT_EQ(ask(), "JD");
+  EXPECT_EQ(row(10, 5, 43), kPrompt + "JD ");
+  EXPECT_TRUE(backend.bells().empty());
+}
+
 TEST_F(InitialsTest, APasteThatDoesNotFitBeepsOnce) {
   backend.press(pasteKey(std::string(300, 'x')));
   backend.type("\r");
