@@ -31,8 +31,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
 # The installed-program tests: the manual page linters, man itself, and what
-# builds and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
-TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
+# builds, lints and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
+TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils lintian)
 
 # What the fuzz targets need besides the build packages: clang and its
 # libFuzzer runtime (libclang-rt-dev pulls in the one of Debian's clang).
