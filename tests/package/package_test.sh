@@ -16,7 +16,7 @@ fail() {
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKORVELIN_TESTS=OFF -DKORVELIN_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target korvelin korvelin_man_page
+cmake --build "$build"
 rm -f "$build"/korvelin_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/korvelin_*.deb)
@@ -69,8 +69,9 @@ fi
 # PDF copy's font; lp recommended; the version the program reports; the
 # project as maintainer, as in the changelog.
 depends=$(dpkg-deb -f "$deb" Depends)
+depended=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libtinfo6 fonts-dejavu-core; do
-  grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends names no $package: '$depends'"
+  grep -q -x -F "$package" <<<"$depended" || fail "Depends names no $package: '$depends'"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "cups-client" ] || fail "Recommends is not cups-client"
 version=$(dpkg-deb -f "$deb" Version)
@@ -102,8 +103,8 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   "$doc/copyright" || fail "the copyright file is not machine-readable"
 grep -q '^Copyright: .*The Korvelin developers$' "$doc/copyright" ||
   fail "the copyright file names no copyright holder"
-licence_in_copyright=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 |
-  sed -e 's/^ //' -e 's/^\.$//' | tr -s ' \n' ' ')
+licence_in_copyright=$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" }
+  END { printf "%s", text }' "$doc/copyright" | sed -e 's/^ //' -e 's/^\.$//' | tr -s ' \n' ' ')
 licence_file=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | tr -s ' \n' ' ')
 [ "$licence_in_copyright" = "$licence_file" ] ||
   fail "the copyright file's licence differs from LICENSE"
