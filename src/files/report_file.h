@@ -36,7 +36,7 @@ std::string reportFileName(std::string_view initials);
 
 // Writes "What are the initials of the employee ? " at the cursor and reads
 // the answer with its own line input, until it gives initials that make a
-// usable file name; a refused answer shows "Redo from start" and the prompt
+// usable file name in the locale's character set; a refused answer shows "Redo from start" and the prompt
 // again below. Throws QuitRequested on F2.
 std::string askInitials(Console& console);
 
@@ -49,10 +49,12 @@ PlacementResult saveReportFile(const std::string& fileName, std::string_view byt
                                const std::optional<FileIdentity>& expected);
 
 // Asks for the initials on a cleared screen and saves the report as
-// INITIALS.prn. A file of that name already there is replaced only when the
-// user agrees (agreesToReplace); otherwise the initials are asked again.
-// When the file cannot be saved the reason is shown, a key is awaited and
-// the initials are asked again. Returns the file name written.
+// INITIALS.prn, the name written in the locale's character set as the screen
+// shows it (localFileName). A file of that name already there is replaced
+// only when the user agrees (agreesToReplace); otherwise the initials are
+// asked again. When the file cannot be saved the reason is shown, a key is
+// awaited and the initials are asked again. Returns the file name as typed
+// (code page 437), for the screen.
 std::string writeReportFile(Console& console, const Appraisal& appraisal);
 
 }  // namespace korvelin

@@ -1,7 +1,6 @@
 #include "session/recovery_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,21 +31,6 @@ std::optional<std::string> readUpTo(int fd, std::size_t limit) {
   }
   bytes.resize(filled);
   return bytes;
-}
-
-// Renames without replacing anything at `to`; false with errno EEXIST when
-// the name is taken.
-bool renameWithoutReplacing(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: look first (a race here needs another
-  // program creating the very same name at the same moment).
-  struct stat taken{};
-  if (::lstat(to, &taken) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from, to) == 0;
 }
 
 }  // namespace
@@ -80,14 +64,7 @@ std::error_code removeRecoveryFile() {
 }
 
 MovedAside moveRecoveryFileAside() {
-  const std::string from(kFileName);
-  for (int n = 1; n <= 99; ++n) {
-    std::string to(recovery::kAsideName);
-    if (n > 1) to += std::to_string(n);
-    if (renameWithoutReplacing(from.c_str(), to.c_str())) return {to, {}};
-    if (errno != EEXIST && errno != ENOTEMPTY) return {{}, lastError()};
-  }
-  return {{}, std::make_error_code(std::errc::file_exists)};
+  return moveFileAside(std::string(kFileName), recovery::kAsideName);
 }
 
 SavedAt localTimeNow() {

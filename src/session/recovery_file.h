@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "files/move_aside.h"
 #include "session/recovery_record.h"
 
 namespace korvelin {
@@ -33,11 +34,6 @@ std::error_code saveRecoveryFile(const SavedAppraisal& saved);
 
 // Removes the recovery file; a file that is already gone is no error.
 std::error_code removeRecoveryFile();
-
-struct MovedAside {
-  std::string name;  // where the file went, when error is empty
-  std::error_code error;
-};
 
 // Moves the recovery file to KORVELIN.SAV.bad, or KORVELIN.SAV.bad2 and on
 // when that name is taken: no earlier file is ever replaced.
