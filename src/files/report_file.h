@@ -36,8 +36,8 @@ std::string reportFileName(std::string_view initials);
 
 // Writes "What are the initials of the employee ? " at the cursor and reads
 // the answer with its own line input, until it gives initials that make a
-// usable file name in the locale's character set; a refused answer shows "Redo from start" and the prompt
-// again below. Throws QuitRequested on F2.
+// usable file name in the locale's character set; a refused answer shows
+// "Redo from start" and the prompt again below. Throws QuitRequested on F2.
 std::string askInitials(Console& console);
 
 // Saves exactly `bytes` as `fileName` in the working directory, readable and

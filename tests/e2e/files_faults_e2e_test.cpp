@@ -137,7 +137,8 @@ TEST_F(AccentedInitials, NameTheReportInTheTerminalsUtf8) {
   ASSERT_TRUE(terminal->waitFor([&](const ShownScreen& screen) {
     return screen.text(12, 1, 40) == question && screen.cursorRow == 12;
   })) << terminal->capture().dump();
-  EXPECT_EQ(terminal->capture().text(10, 5, 42), "What are the initials of the employee ? " + typed);
+  EXPECT_EQ(terminal->capture().text(10, 5, 42),
+            "What are the initials of the employee ? " + typed);
   terminal->type("y\r");
   ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
   terminal->type("N\r");

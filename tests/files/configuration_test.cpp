@@ -276,7 +276,8 @@ TEST_F(ConfigurationTest, AFileEndingBeforeItsSecondFieldIsMovedAsideAndTold) {
     ASSERT_NE(company, nullptr);
     EXPECT_EQ(rowText(*company, 22, 10, 69),
               "A KORVELIN.CFG that does not give both settings was found; it is kept");
-    const std::string second = std::string("as ") + c.keptAs + ", and the answers below make a new one.";
+    const std::string second =
+        std::string("as ") + c.keptAs + ", and the answers below make a new one.";
     EXPECT_EQ(rowText(*company, 23, 10, static_cast<int>(second.size())), second);
     EXPECT_TRUE(isGreen(company->at(22, 10)));
     EXPECT_TRUE(isGreen(company->at(23, 10)));

@@ -45,8 +45,9 @@ TEST(LocalFileName, TypedTextInTheLocalesCharacterSetOrAsTheScreenShowsIt) {
       {"UTF-8", "\xf6", "\xc3\xb7"},      // ÷
       {"C", "\x90\x81.prn", "Eu.prn"},  // ASCII only: the look-alikes the screen shows
       {"C", "AB.prn", "AB.prn"},
-      {"C", "\xc9", "+"},      // never the terminal's line-drawing letter
-      {"C", "A\xf6" "B", "A/B"},  // ÷ looks like a slash: the name is judged after this
+      {"C", "\xc9", "+"},  // never the terminal's line-drawing letter
+      // ÷ looks like a slash: the name is what is judged afterwards.
+      {"C", std::string("A\xf6") + "B", "A/B"},
       // Last, as they need a locale built for the tests.
       {"ISO-8859-1", "\x90\x81.prn", "\xc9\xfc.prn"},
       {"ISO-8859-1", "\xc9", "+"},  // no box corner in Latin-1: its look-alike

@@ -510,7 +510,9 @@ TEST_F(InitialsTest, InitialsAreJudgedByTheirNameInTheLocale) {
     screen.moveCursor(10, 5);
     EXPECT_EQ(askInitials(screen), "AB");
     bool redo = false;
-    for (int r = 12; r <= 24; ++r) redo = redo || screen.screen().text(r, 1, 15) == "Redo from start";
+    for (int r = 12; r <= 24; ++r) {
+      redo = redo || screen.screen().text(r, 1, 15) == "Redo from start";
+    }
     EXPECT_TRUE(redo);
   }
 }
