@@ -59,7 +59,15 @@ std::uint64_t peakResidentKib(pid_t pid) {
 
 std::string residentByMapping(pid_t pid) {
   std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-  std::map<std::string, std::uint64_t> resident;
+  // Per mapping: Rss, the part of it shared with other processes (a shared
+  // library's pages count in full for every process that touched them), and
+  // Pss, the process's proportional share.
+  struct Figures {
+    std::uint64_t rss = 0;
+    std::uint64_t shared = 0;
+    std::uint64_t pss = 0;
+  };
+  std::map<std::string, Figures> resident;
   std::string line;
   std::string mapping;
   while (std::getline(smaps, line)) {
@@ -73,19 +81,32 @@ std::string residentByMapping(pid_t pid) {
       for (int i = 0; i < 4; ++i) fields >> skip;
       std::getline(fields >> std::ws, mapping);
       if (mapping.empty()) mapping = "[anon]";
-    } else if (first == "Rss:") {
-      std::uint64_t kib = 0;
-      fields >> kib;
-      resident[mapping] += kib;
+      continue;
     }
+    std::uint64_t kib = 0;
+    fields >> kib;
+    if (first == "Rss:") resident[mapping].rss += kib;
+    if (first == "Pss:") resident[mapping].pss += kib;
+    if (first == "Shared_Clean:" || first == "Shared_Dirty:") resident[mapping].shared += kib;
   }
-  std::vector<std::pair<std::uint64_t, std::string>> sorted;
-  for (const auto& [name, kib] : resident) sorted.emplace_back(kib, name);
-  std::sort(sorted.rbegin(), sorted.rend());
+  std::vector<std::pair<Figures, std::string>> sorted;
+  Figures total;
+  for (const auto& [name, figures] : resident) {
+    sorted.emplace_back(figures, name);
+    total.rss += figures.rss;
+    total.shared += figures.shared;
+    total.pss += figures.pss;
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first.rss > b.first.rss; });
   std::string out;
-  for (const auto& [kib, name] : sorted) {
-    if (kib > 0) out += std::to_string(kib) + " KiB  " + name + "\n";
+  for (const auto& [figures, name] : sorted) {
+    if (figures.rss == 0) continue;
+    out += std::to_string(figures.rss) + " KiB (shared " + std::to_string(figures.shared) +
+           ", Pss " + std::to_string(figures.pss) + ")  " + name + "\n";
   }
+  out += "total: Rss " + std::to_string(total.rss) + " KiB, shared " +
+         std::to_string(total.shared) + " KiB, Pss " + std::to_string(total.pss) + " KiB\n";
   return out;
 }
 

@@ -27,7 +27,9 @@ std::uint64_t writeCalls(pid_t pid);
 std::uint64_t peakResidentKib(pid_t pid);
 
 // The resident kibibytes of each mapped file (and [heap], [stack], [anon])
-// of `pid`, largest first, one "KiB  name" line each: where the memory is.
+// of `pid`, largest first, one line each with the part shared with other
+// processes and the proportional share (Pss), then the totals: where the
+// memory is, and how much of it this process alone costs.
 std::string residentByMapping(pid_t pid);
 
 }  // namespace korvelin::bench

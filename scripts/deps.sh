@@ -33,8 +33,8 @@ BUILD_PACKAGES+=(pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev)
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
 # The installed-program tests: the manual page linters, man itself, and what
-# builds and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
-TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils)
+# builds, lints and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
+TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils lintian)
 # The private-spooler test (tests/cups/print_through_cups.sh), which installs
 # these itself so that the system's own cupsd is not started: the spooler
 # and its clients, cups-filters' Generic PDF Printer driver, ipptool (which

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package in build-package/ (Release, static program) and
+# Builds the Debian package in build-package/ (Release, hardened) and
 # prints its path. Install it with: sudo apt install ./build-package/korvelin_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,10 +12,8 @@ export DEBIAN_FRONTEND=noninteractive
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" valgrind
 
 build=build-valgrind
-# Linked dynamically: in a static program memcheck reports the C library's
-# own start-up (uninitialised bytes in TLS and malloc set-up) in every run.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_SANITIZE=OFF -DKORVELIN_TESTS=ON \
-  -DKORVELIN_STATIC=OFF >/dev/null
+  >/dev/null
 cmake --build "$build" --target korvelin korvelin_e2e_tests
 
 logs=$(mktemp -d /tmp/korvelin-valgrind.XXXXXX)

@@ -113,6 +113,10 @@ ConfigurationRead readConfigurationFile() {
   return read;
 }
 
+MovedAside moveConfigurationFileAside(const std::string& fileName) {
+  return moveFileAside(fileName, fileName + ".bad");
+}
+
 void saveConfiguration(std::string_view printerType, std::string_view companyName) {
   const std::string name(kConfigFileName);
   const std::error_code error =

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "files/config_reader.h"
+#include "files/move_aside.h"
 
 namespace korvelin {
 
@@ -41,6 +42,13 @@ std::optional<std::string> findConfigurationFile(std::error_code& error);
 // system error; a file that ends before its second field gives
 // EndsBeforeSecondField. Never throws for any of these.
 ConfigurationRead readConfigurationFile();
+
+// Moves a configuration file that ends before its second field (found as
+// `fileName`) out of the way before the first-use answers are saved: such a
+// file may be someone's own writing (a hand-written one with LF line ends
+// reads as one field), so it goes to fileName + ".bad", or ".bad2" and on,
+// and is never replaced.
+MovedAside moveConfigurationFileAside(const std::string& fileName);
 
 // Replaces KORVELIN.CFG in the working directory with the two values,
 // atomically. Throws FileFailure (Configuration policy) naming the file and

@@ -20,11 +20,22 @@ void showMissingConfiguration(Console& console) {
   console.pauseSeconds(2);
 }
 
+// Where an unusable configuration file went, on rows the set-up leaves free
+// (its retry message stops at row 21), in the ordinary colours.
+void showKeptAside(Console& console, std::string_view keptAs) {
+  console.moveCursor(22, 10);
+  console.writeLine("A KORVELIN.CFG that does not give both settings was found; it is kept");
+  console.moveCursor(23, 10);
+  console.writeLine("as " + std::string(keptAs) + ", and the answers below make a new one.");
+}
+
 // The printer question until its answer is 1 or 2.
-std::string askPrinterType(Console& console) {
+std::string askPrinterType(Console& console, std::string_view keptAs) {
   for (;;) {
-    console.clearScreen();
+    // The ordinary colours first: after a refused answer the input bar's
+    // white on red is still in force, and the clear would take it.
     console.setColor(kText);
+    console.clearScreen();
     console.moveCursor(3, 10);
     console.writeLine("Please indicate the type of printer you are using.");
     console.moveCursor(5, 15);
@@ -33,6 +44,7 @@ std::string askPrinterType(Console& console) {
     console.writeLine("(2) IBM Pro Printer type of printer.");
     console.moveCursor(9, 15);
     console.writeLine("Please choose 1 or 2");
+    if (!keptAs.empty()) showKeptAside(console, keptAs);
     console.setColor(kInputBar);
     console.moveCursor(9, 37);
     console.writeLine(" ");
@@ -65,8 +77,8 @@ std::string askCompanyName(Console& console) {
 
 }  // namespace
 
-void askPrinterAndCompany(Console& console, Appraisal& appraisal) {
-  appraisal.printerType = askPrinterType(console);
+void askPrinterAndCompany(Console& console, Appraisal& appraisal, std::string_view keptAs) {
+  appraisal.printerType = askPrinterType(console, keptAs);
   appraisal.companyName = askCompanyName(console);
   saveConfigurationOfferingRetries(console, appraisal.printerType, appraisal.companyName);
   console.clearScreen();
@@ -83,8 +95,16 @@ void loadConfiguration(Console& console, Appraisal& appraisal) {
     throw FileFailure(ErrorPolicy::Configuration, read.fileName, read.error);
   }
   if (!read.fields) {
+    // A file without both values is taken for a missing one, but it is
+    // never overwritten: it is moved aside first, or the program ends.
+    std::string keptAs;
+    if (read.error == ConfigurationError::EndsBeforeSecondField) {
+      const MovedAside moved = moveConfigurationFileAside(read.fileName);
+      if (moved.error) throw FileFailure(ErrorPolicy::Configuration, read.fileName, moved.error);
+      keptAs = moved.name;
+    }
     showMissingConfiguration(console);
-    askPrinterAndCompany(console, appraisal);
+    askPrinterAndCompany(console, appraisal, keptAs);
     read = readConfigurationFile();
     // Asking again could not mend a file the program cannot read back.
     if (!read.fields) throw FileFailure(ErrorPolicy::Configuration, read.fileName, read.error);

@@ -53,7 +53,10 @@ std::string askInitials(Console& console) {
     // Only Enter ends this line, and the answer ends its row with it.
     console.writeLine("");
     const std::optional<std::string> field = initialsField(answer);
-    if (field && usableInitials(*field, longestFileName())) return *field;
+    // Judged as the name the file gets in the locale's character set.
+    if (field && usableInitials(localFileName(*field, LocaleCodec()), longestFileName())) {
+      return *field;
+    }
     console.writeLine("");
     console.writeLine("Redo from start");
   }
@@ -67,15 +70,17 @@ std::string writeReportFile(Console& console, const Appraisal& appraisal,
     console.clearScreen();
     console.moveCursor(10, 5);
     const std::string fileName = reportFileName(askInitials(console));
+    // The name as the screen shows it; on disk, in the locale's characters.
+    const std::string localName = localFileName(fileName, LocaleCodec());
     // Until the report is saved, the user declines, or it fails. When the
     // name changed while the user answered (another copy of the program
     // saved under it), the new file is asked about in turn.
     for (;;) {
       std::optional<FileIdentity> earlier;
-      PlacementResult result{Placement::Failed, identifyFile(fileName, earlier)};
+      PlacementResult result{Placement::Failed, identifyFile(localName, earlier)};
       if (!result.error) {
         if (earlier && !agreesToReplace(console, fileName)) break;
-        result = saveReportFile(fileName, sink.bytes(), earlier);
+        result = saveReportFile(localName, sink.bytes(), earlier);
       }
       if (result.placement == Placement::Placed) return fileName;
       if (result.placement == Placement::NameChanged) continue;

@@ -48,21 +48,6 @@ std::optional<std::string> readUpTo(int fd, std::size_t limit) {
   return bytes;
 }
 
-// Renames without replacing anything at `to`; false with errno EEXIST when
-// the name is taken.
-bool renameWithoutReplacing(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: look first (a race here needs another
-  // program creating the very same name at the same moment).
-  struct stat taken{};
-  if (::lstat(to, &taken) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from, to) == 0;
-}
-
 // Opens a regular file of ours for locking: for writing where it may be
 // written (over NFS an exclusive lock needs that), else for reading.
 int openForLock(const std::string& name) {
@@ -176,19 +161,7 @@ std::error_code ClaimedRecoveryFile::remove() {
 }
 
 MovedAside ClaimedRecoveryFile::moveAside() {
-  MovedAside moved{{}, std::make_error_code(std::errc::file_exists)};
-  for (int n = 1; n <= recovery::kMostFiles; ++n) {
-    std::string to = name_ + std::string(recovery::kAsideSuffix);
-    if (n > 1) to += std::to_string(n);
-    if (renameWithoutReplacing(name_.c_str(), to.c_str())) {
-      moved = {to, {}};
-      break;
-    }
-    if (errno != EEXIST && errno != ENOTEMPTY) {
-      moved = {{}, lastError()};
-      break;
-    }
-  }
+  const MovedAside moved = moveFileAside(name_, name_ + std::string(recovery::kAsideSuffix));
   release();
   return moved;
 }

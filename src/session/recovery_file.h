@@ -38,17 +38,13 @@
 #include <system_error>
 #include <vector>
 
+#include "files/move_aside.h"
 #include "session/recovery_record.h"
 
 namespace korvelin {
 
 // The name of recovery file `number`: 1 is KORVELIN.SAV, 2 KORVELIN-2.SAV.
 std::string recoveryFileName(int number);
-
-struct MovedAside {
-  std::string name;  // where the file went, when error is empty
-  std::error_code error;
-};
 
 // A recovery file this copy has claimed: locked, so that no other copy
 // offers, writes, moves or removes it, until it is let go or the copy ends.

@@ -118,6 +118,38 @@ TEST_F(ReportReplaceQuestion, NoKeepsTheEarlierReportAndYesReplacesIt) {
   expectTerminalRestored();
 }
 
+using AccentedInitials = FaultSession;
+
+// Initials typed with accents in a UTF-8 terminal name the report in UTF-8,
+// as they were typed and shown (Éü.prn), never in code page 437's bytes
+// (\220\201.prn), which no listing can show; an earlier file of that name
+// is asked about under the same name.
+TEST_F(AccentedInitials, NameTheReportInTheTerminalsUtf8) {
+  const std::string typed = "\xc3\x89\xc3\xbc";  // Éü
+  const std::string fileName = typed + ".prn";
+  prepareWork();
+  const std::string earlier = "Emil \xc3\x9c" "bel's report\r\n";
+  writeFile(work() / fileName, earlier);
+  startProgram();
+  ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
+  terminal->typeBytes(typed + "\r");
+  const std::string question = fileName + " already exists. Replace it? (Y/N)";
+  ASSERT_TRUE(terminal->waitFor([&](const ShownScreen& screen) {
+    return screen.text(12, 1, 40) == question && screen.cursorRow == 12;
+  })) << terminal->capture().dump();
+  EXPECT_EQ(terminal->capture().text(10, 5, 42),
+            "What are the initials of the employee ? " + typed);
+  terminal->type("y\r");
+  ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
+  terminal->type("N\r");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", fileName}));
+  EXPECT_TRUE(isWholeReport(readFile(work() / fileName)));
+  expectTerminalRestored();
+}
+
 using HostileTerminalName = FaultSession;
 
 // A TERM that names no terminal and carries a window-title sequence and a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,12 +225,133 @@ TEST_F(ConfigurationTest, TheFileIsFoundWithoutRegardToLetterCaseExactNameFirst)
   }
 }
 
-TEST_F(ConfigurationTest, AFileEndingBeforeItsSecondFieldIsTreatedAsMissing) {
-  writeFileBytes("KORVELIN.CFG", "IBM\r\n");
+// A file that ends before its second field is taken for a missing one, but
+// it may be someone's own writing (a hand-written file with LF line ends
+// reads as one field): it is moved aside under a free name with its bytes,
+// never replaced, and the set-up screen says where it went.
+TEST_F(ConfigurationTest, AFileEndingBeforeItsSecondFieldIsMovedAsideAndTold) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // the first is the unusable one
+    const char* keptAs;
+  };
+  const Case cases[] = {
+      {"LF line ends", {{"KORVELIN.CFG", "IBM\nBig Company Ltd\n"}}, "KORVELIN.CFG.bad"},
+      {"one line", {{"KORVELIN.CFG", "IBM\r\n"}}, "KORVELIN.CFG.bad"},
+      {"empty", {{"KORVELIN.CFG", ""}}, "KORVELIN.CFG.bad"},
+      {"an earlier one kept",
+       {{"KORVELIN.CFG", "IBM\nSecond\n"}, {"KORVELIN.CFG.bad", "IBM\nFirst\n"}},
+       "KORVELIN.CFG.bad2"},
+      {"two earlier ones kept",
+       {{"KORVELIN.CFG", "EPSON"}, {"KORVELIN.CFG.bad", "1"}, {"KORVELIN.CFG.bad2", "2"}},
+       "KORVELIN.CFG.bad3"},
+      {"found in lower case", {{"korvelin.cfg", "IBM\nLower Ltd\n"}}, "korvelin.cfg.bad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    Appraisal record;
+    for (const auto& [name, bytes] : c.files) writeFileBytes(name, bytes);
+    keys.type("1\rAcme\r");
+    loadConfiguration(screen, record);
+
+    EXPECT_EQ(record.printerType, "EPSON");
+    EXPECT_EQ(record.companyName, "Acme");
+    EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
+    EXPECT_EQ(fileBytes(c.keptAs), c.files[0].second) << "moved with its bytes";
+    std::vector<std::string> expected = {"KORVELIN.CFG", c.keptAs};
+    for (std::size_t k = 1; k < c.files.size(); ++k) {
+      EXPECT_EQ(fileBytes(c.files[k].first), c.files[k].second) << "an earlier one untouched";
+      expected.push_back(c.files[k].first);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::string listing;
+    for (const std::string& name : expected) listing += name + "\n";
+    EXPECT_EQ(directoryListing("."), listing);
+
+    // Told below the questions while they are answered, in the ordinary colours.
+    const Screen* company = firstShownWith(keys, 15, 10, "COMPANY: ");
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(rowText(*company, 22, 10, 69),
+              "A KORVELIN.CFG that does not give both settings was found; it is kept");
+    const std::string second =
+        std::string("as ") + c.keptAs + ", and the answers below make a new one.";
+    EXPECT_EQ(rowText(*company, 23, 10, static_cast<int>(second.size())), second);
+    EXPECT_TRUE(isGreen(company->at(22, 10)));
+    EXPECT_TRUE(isGreen(company->at(23, 10)));
+  }
+}
+
+// No notice where there was no file.
+TEST_F(ConfigurationTest, AMissingFileMovesNothingAndTellsNothingMore) {
   backend.type("1\rAcme\r");
   loadConfiguration(console, appraisal);
-  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "EPSON\r\nAcme\r\n");
-  EXPECT_EQ(appraisal.printerType, "EPSON");
+  EXPECT_EQ(directoryListing("."), "KORVELIN.CFG\n");
+  const Screen* company = firstShownWith(backend, 15, 10, "COMPANY: ");
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(rowText(*company, 22), std::string(80, ' '));
+  EXPECT_EQ(rowText(*company, 23), std::string(80, ' '));
+}
+
+// When the file cannot be moved aside (here every free name is taken) the
+// set-up does not run: the program ends naming the file, which is untouched.
+TEST_F(ConfigurationTest, AnUnusableFileThatCannotBeMovedAsideEndsWithoutAskingAndIsKept) {
+  writeFileBytes("KORVELIN.CFG", "IBM\nBig Company Ltd\n");
+  writeFileBytes("KORVELIN.CFG.bad", "1");
+  for (int n = 2; n <= 99; ++n) writeFileBytes("KORVELIN.CFG.bad" + std::to_string(n), "n");
+  try {
+    loadConfiguration(console, appraisal);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.policy, ErrorPolicy::Configuration);
+    EXPECT_EQ(failure.file, "KORVELIN.CFG");
+    EXPECT_EQ(failure.error, std::errc::file_exists);
+  } catch (const testing::ScriptExhausted&) {
+    ADD_FAILURE() << "the set-up was asked";
+  }
+  EXPECT_TRUE(backend.screensShown().empty()) << "nothing was asked";
+  EXPECT_EQ(fileBytes("KORVELIN.CFG"), "IBM\nBig Company Ltd\n");
+  EXPECT_EQ(fileBytes("KORVELIN.CFG.bad"), "1");
+}
+
+// A refused answer asks the printer question again on a screen cleared in
+// the ordinary colours: the input bar's white on red must not fill it, or
+// the company bar that follows could not be seen.
+TEST_F(ConfigurationTest, ThePrinterQuestionAskedAgainIsOnALightGreenOnBlackScreen) {
+  backend.type("3\r1\rAcme\r");
+  loadConfiguration(console, appraisal);
+  std::vector<const Screen*> asked;
+  for (const Screen& shown : backend.screensAtKeyWaits()) {
+    if (rowText(shown, 9, 15, 20) == "Please choose 1 or 2" && shown.cursor.row == 9 &&
+        shown.cursor.column == 37 && shown.at(9, 37).code == ' ') {
+      asked.push_back(&shown);
+    }
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  const Screen& again = *asked[1];
+  int wrong = 0;
+  std::string first;
+  // Every row a clear blanks (row 25 lies outside the text area).
+  for (int row = 1; row <= kTextAreaLastRow; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const bool bar = row == 9 && column == 37;
+      const Cell& cell = again.at(row, column);
+      if (bar ? isRed(cell) : isGreen(cell)) continue;
+      if (wrong++ == 0) first = std::to_string(row) + "," + std::to_string(column);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cells in other colours, the first at " << first << "\n" << dump(again);
+
+  const Screen* company = nullptr;
+  for (const Screen& shown : backend.screensShown()) {
+    if (rowText(shown, 15, 10, 9) == "COMPANY: ") company = &shown;
+  }
+  ASSERT_NE(company, nullptr);
+  EXPECT_TRUE(isGreen(company->at(15, 19)));
+  EXPECT_TRUE(isRed(company->at(15, 20)));
+  EXPECT_TRUE(isGreen(company->at(14, 20))) << "the bar stands out from the rows around it";
 }
 
 TEST_F(ConfigurationTest, AKeyDuringTheTwoSecondPauseEndsItAndAnswersThePrinterQuestion) {

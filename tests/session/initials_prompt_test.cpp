@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -398,6 +399,83 @@ TEST_F(ReportFileTest, WithoutAnEarlierFileNothingIsAsked) {
   }
   EXPECT_TRUE(backend.scriptDone());
 }
+
+// --- file names in the locale's character set ------------------------------
+
+// The program's character type is LC_CTYPE as set at its start; each test
+// sets it for its own length.
+class CharacterTypeInUse {
+ public:
+  explicit CharacterTypeInUse(const char* name) : before_(std::setlocale(LC_CTYPE, nullptr)) {
+    loaded_ = std::setlocale(LC_CTYPE, name) != nullptr;
+  }
+  ~CharacterTypeInUse() { std::setlocale(LC_CTYPE, before_.c_str()); }
+  bool loaded() const { return loaded_; }
+
+ private:
+  std::string before_;
+  bool loaded_ = false;
+};
+
+// Initials typed with accents name the file as the locale writes them; the
+// screen and the returned name keep the typed text.
+TEST_F(ReportFileTest, TypedInitialsNameTheFileInTheLocalesCharacterSet) {
+  const struct {
+    const char* locale;
+    const char* file;
+  } cases[] = {{"C.UTF-8", "\xc3\x89\xc3\xbc.prn"}, {"C", "Eu.prn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const CharacterTypeInUse characterType(c.locale);
+    ASSERT_TRUE(characterType.loaded());
+    TempWorkingDirectory fresh;
+    ScriptedBackend keys;
+    Console screen(keys);
+    keys.type("\x90\x81\r");  // É, ü
+    EXPECT_EQ(writeReportFile(screen, someAppraisal()), "\x90\x81.prn");
+    EXPECT_EQ(screen.screen().text(10, 5, 42), kPrompt + "\x90\x81");
+    EXPECT_EQ(directoryListing(fresh.path()), std::string(c.file) + "\n");
+    EXPECT_EQ(fileBytes(c.file), fileReport(someAppraisal()));
+  }
+}
+
+// Two typings that the locale writes alike name one file: the earlier report
+// is replaced only when the user agrees.
+TEST_F(ReportFileTest, InitialsWrittenAlikeInTheLocaleAskBeforeReplacing) {
+  const CharacterTypeInUse characterType("C");
+  writeFileBytes("Eu.prn", "earlier report");
+  backend.type("\x90\x81\rN\rCD\r");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()), "CD.prn");
+  EXPECT_EQ(fileBytes("Eu.prn"), "earlier report");
+  const Screen& asked = backend.screensAtKeyWaits().at(3);
+  EXPECT_EQ(asked.text(12, 1, 40), "\x90\x81.prn already exists. Replace it? (Y/N)");
+}
+
+// Initials are judged by the name they make on disk: a look-alike slash
+// (÷ in the C locale) or a name too long in UTF-8's bytes is refused.
+TEST_F(InitialsTest, InitialsAreJudgedByTheirNameInTheLocale) {
+  const struct {
+    const char* locale;
+    std::string typed;
+  } cases[] = {{"C", "A\xf6" "B"},                     // A÷B would be A/B
+               {"C.UTF-8", std::string(126, '\x82')}};  // 252 bytes of é + ".prn"
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const CharacterTypeInUse characterType(c.locale);
+    ASSERT_TRUE(characterType.loaded());
+    ScriptedBackend keys;
+    Console screen(keys);
+    keys.type(c.typed + "\rAB\r");
+    screen.moveCursor(10, 5);
+    EXPECT_EQ(askInitials(screen), "AB");
+    bool redo = false;
+    for (int r = 12; r <= 24; ++r) {
+      redo = redo || screen.screen().text(r, 1, 15) == "Redo from start";
+    }
+    EXPECT_TRUE(redo);
+  }
+}
+
 
 }  // namespace
 }  // namespace korvelin
