@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "console/line_entry.h"
+#include "console/locale_codec.h"
 #include "files/file_placement.h"
+#include "files/local_file_name.h"
 #include "files/report.h"
 #include "files/report_file.h"
 #include "session/replace_question.h"

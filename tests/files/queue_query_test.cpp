@@ -215,6 +215,9 @@ TEST(AskQueueKind, EveryWaitGoesThroughTheCallersWait) {
   StandInLp commands("exit 0");
   addQuestionCommands(commands, "/run/cups/cups.sock\n", 0,
                       "sleep 0.1\n" + reporting(kPdfDriverReport));
+  // Both commands take a while, so each is waited for even on a loaded
+  // machine, where a quick one may have ended before the first look.
+  commands.add("lpstat", "sleep 0.1\nprintf '/run/cups/cups.sock\\n'");
   int waits = 0;
   const PrintWait wait = [&waits](std::span<pollfd> watched, int timeoutMillis) {
     ++waits;
