@@ -31,7 +31,11 @@ std::string companyNameField(std::string_view companyName) {
     // within a name holding a comma is left to do so; any other would run on
     // to the end of the file, line ends and all.
     const bool closes = companyName.find('"', first + 1) != std::string_view::npos;
-    if (!holdsComma || !closes) return "\t" + std::string(companyName);
+    if (!holdsComma || !closes) {
+      std::string field = "\t";
+      field += companyName;
+      return field;
+    }
   }
   return std::string(companyName);
 }
