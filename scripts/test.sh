@@ -20,7 +20,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 if [ "$fuzz_seconds" -gt 0 ]; then ensure_fuzzer_toolchain; fi
 
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_SANITIZE=ON -DKORVELIN_TESTS=ON >/dev/null
+# A warning fails the build: the code is kept free of them.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_SANITIZE=ON -DKORVELIN_TESTS=ON \
+  -DKORVELIN_WERROR=ON >/dev/null
 cmake --build "$build"
 # Sanitizer reports fail the tests; leak checks stay on.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -44,7 +44,10 @@ bool isControl(std::uint8_t code) {
 
 std::string integerForm(std::int16_t value) {
   const int wide = value;
-  return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide) + " ";
+  std::string form(1, wide < 0 ? '-' : ' ');
+  form += std::to_string(wide < 0 ? -wide : wide);
+  form += ' ';
+  return form;
 }
 
 std::string bytesFrom(ByteReader& in) {

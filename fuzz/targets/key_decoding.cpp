@@ -235,7 +235,10 @@ void checkKeyTexts(const std::vector<KeyText>& keys) {
     if (!ordinary && !extended) {
       std::string detail = "key " + std::to_string(i + 1) + " has " +
                            std::to_string(key.size()) + " bytes:";
-      for (char c : key) detail += " " + std::to_string(static_cast<unsigned char>(c));
+      for (char c : key) {
+        detail += ' ';
+        detail += std::to_string(static_cast<unsigned char>(c));
+      }
       invariantBroken(
           "every key is one character 1-255 or code 0 and a scan code of the program's keys",
           detail);

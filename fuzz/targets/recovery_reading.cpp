@@ -24,12 +24,11 @@
 #include "session/recovery_format.h"
 #include "session/recovery_record.h"
 #include "targets/targets.h"
+#include "util/position_index.h"
 
 namespace korvelin::fuzz {
 
 namespace {
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 // The text with its last line replaced by "end" and the right checksum.
 std::string sealed(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "targets/targets.h"
+#include "util/position_index.h"
 
 namespace korvelin::fuzz {
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kWidth = 69;
 constexpr int kLines = 15;
-
-std::size_t at(int position) { return static_cast<std::size_t>(position); }
 
 // Lines 1-15 from the input: bytes fill a line until it holds 69 characters
 // or a byte 10 ends it early; other bytes below 32 stand for spaces, so short
@@ -110,8 +109,13 @@ void checkInsert(const LineBuffer& original, TextCursor cursor, char ch) {
   const bool lost = cursor == TextCursor{kLines + 1, 1};
   if (!lost && (cursor.line < start.line || cursor.line > kLines || cursor.column < 2 ||
                 cursor.column > kWidth + 1)) {
+    std::string where = "(";
+    where += std::to_string(cursor.line);
+    where += ", ";
+    where += std::to_string(cursor.column);
+    where += ')';
     invariantBroken("the cursor after an insertion is on or below its line, within column 2-70",
-                    "(" + std::to_string(cursor.line) + ", " + std::to_string(cursor.column) + ")");
+                    where);
   }
   if (!lost && buffer.lines[at(cursor.line)][at(cursor.column - 2)] != ch) {
     invariantBroken("the inserted character stands just before the cursor");

@@ -277,7 +277,10 @@ std::string recoveryText(const SavedAppraisal& saved) {
   out += when;
   out += "stage ";
   out += stageName(saved.progress.stage);
-  if (numbered(saved.progress.stage)) out += " " + std::to_string(saved.progress.position);
+  if (numbered(saved.progress.stage)) {
+    out += ' ';
+    out += std::to_string(saved.progress.position);
+  }
   out += "\n";
   for (int k = 1; k <= 8; ++k) {
     out += "field " + std::to_string(k) + " ";

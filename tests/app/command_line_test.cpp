@@ -32,7 +32,11 @@ TEST(InterpretCommandLine, WhatTheArgumentsAskFor) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    for (std::string_view a : c.arguments) {
+      shown += '[';
+      shown += a;
+      shown += ']';
+    }
     const CommandLine line = interpretCommandLine(c.arguments);
     EXPECT_EQ(line.request, c.request) << shown;
     EXPECT_EQ(line.refused, c.refused) << shown;

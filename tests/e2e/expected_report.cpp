@@ -33,7 +33,10 @@ constexpr std::size_t kCommentWidth = 69;
 
 // The integer form: "-" or a space, the digits, one space.
 std::string integerText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
 }
 
 // The left half of a two-column line and the spaces that bring the right

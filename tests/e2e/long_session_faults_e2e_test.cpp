@@ -37,6 +37,13 @@ ProcessFigures figuresOf(int pid) {
   return figures;
 }
 
+// The initials the n-th appraisal is saved under: P1, P2, ...
+std::string initialsOf(int n) {
+  std::string initials = "P";
+  initials += std::to_string(n);
+  return initials;
+}
+
 std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures) {
   return out << "VmHWM " << figures.peakKiB << " KiB, VmRSS " << figures.residentKiB
              << " KiB, " << figures.openFiles << " open files";
@@ -62,7 +69,7 @@ TEST_F(LongSession, FiftyAppraisalsWithRestartsKeepPeakMemoryFlatAndLeakNoDescri
     SCOPED_TRACE("appraisal " + std::to_string(n));
     const std::string employee = "Employee " + std::to_string(n);
     ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials("A", employee));
-    terminal->type("P" + std::to_string(n) + "\r");
+    terminal->type(initialsOf(n) + "\r");
     ASSERT_NO_FATAL_FAILURE(await("The evaluation of " + employee + " has been completed."));
     // The program now waits for the answer: a quiet moment to measure.
     if (n == kWarmUp) afterWarmUp = figuresOf(pid);
@@ -94,7 +101,7 @@ TEST_F(LongSession, FiftyAppraisalsWithRestartsKeepPeakMemoryFlatAndLeakNoDescri
   EXPECT_EQ(standardError(), "") << "no leak report at the end either";
   for (int n = 1; n <= kAppraisals; ++n) {
     SCOPED_TRACE("report " + std::to_string(n));
-    EXPECT_TRUE(isWholeReport(readFile(work() / ("P" + std::to_string(n) + ".prn")),
+    EXPECT_TRUE(isWholeReport(readFile(work() / (initialsOf(n) + ".prn")),
                               "Employee " + std::to_string(n)));
   }
   expectTerminalRestored();

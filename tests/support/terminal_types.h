@@ -13,9 +13,11 @@ inline TerminalCapabilities vt100Family() {
   TerminalCapabilities caps;
   caps.clearScreen = "\x1b[H\x1b[J";
   caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  caps.carriageReturn = "\r";
-  caps.cursorLeft = "\b";
-  caps.cursorDown = "\n";
+  // One-character strings are assigned as characters: GCC 12 at -O3 takes
+  // the literal's copy for an overlapping one and warns (-Wrestrict).
+  caps.carriageReturn = '\r';
+  caps.cursorLeft = '\b';
+  caps.cursorDown = '\n';
   caps.clearToLineEnd = "\x1b[K";
   caps.insertCharacters = "\x1b[%p1%d@";
   caps.deleteCharacters = "\x1b[%p1%dP";

@@ -12,7 +12,9 @@ inline TerminalCapabilities xterm256() {
   caps.clearScreen = "\x1b[H\x1b[2J";
   caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   caps.columnAddress = "\x1b[%i%p1%dG";
-  caps.carriageReturn = "\r";
+  // One-character strings are assigned as characters: GCC 12 at -O3 takes
+  // the literal's copy for an overlapping one and warns (-Wrestrict).
+  caps.carriageReturn = '\r';
   caps.resetAttributes = "\x1b(B\x1b[m";
   caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
@@ -34,8 +36,8 @@ inline TerminalCapabilities xterm256() {
 // inserting and deleting characters.
 inline TerminalCapabilities xterm256Erasing() {
   TerminalCapabilities caps = xterm256();
-  caps.cursorLeft = "\b";
-  caps.cursorDown = "\n";
+  caps.cursorLeft = '\b';
+  caps.cursorDown = '\n';
   caps.eraseCharacters = "\x1b[%p1%dX";
   caps.clearToLineEnd = "\x1b[K";
   caps.insertCharacters = "\x1b[%p1%d@";
