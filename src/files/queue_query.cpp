@@ -124,7 +124,11 @@ std::optional<std::string> queueUri(std::string_view server, std::string_view qu
     // needs it in brackets.
     const bool bareIpv6 = std::count(server.begin(), server.end(), ':') > 1 &&
                           !server.starts_with('[');
-    host = bareIpv6 ? "[" + std::string(server) + "]" : std::string(server);
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about
+    // "[" + std::string in optimised builds.
+    if (bareIpv6) host += '[';
+    host += server;
+    if (bareIpv6) host += ']';
   } else {
     return std::nullopt;
   }

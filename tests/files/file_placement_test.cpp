@@ -105,7 +105,7 @@ TEST(FilePlacement, TwoCopiesSavingOneNameAtOnceNeverBothPlaceTheirFile) {
         if (copies[copy] == 0) {
           ::close(start[1]);
           char go = 0;
-          (void)::read(start[0], &go, 1);  // both start when the pipe closes
+          if (::read(start[0], &go, 1) < 0) {}  // both start when the pipe closes
           const PlacementResult result =
               placeFile("AB.prn", "copy " + std::to_string(copy), 0600, seen);
           ::_exit(result.placement == Placement::Placed        ? 10

@@ -61,7 +61,7 @@ struct OtherCopy {
       ::close(ready[0]);
       ClaimedRecoveryFile own;
       const char said = createRecoveryFile(areaElevenOf(employee), own) ? 'x' : 'k';
-      (void)::write(ready[1], &said, 1);
+      if (::write(ready[1], &said, 1) < 0) {}
       for (;;) ::pause();
     }
     ::close(ready[1]);
@@ -223,7 +223,7 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
     ::close(go[1]);
     ::close(result[0]);
     char start = 0;
-    (void)::read(go[0], &start, 1);
+    if (::read(go[0], &start, 1) < 0) {}
     int claimed = 0;
     int missing = 0;
     for (int look = 0; look < 2000; ++look) {
@@ -231,7 +231,7 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
       if (::access(kName.c_str(), F_OK) != 0) ++missing;
     }
     const std::string said = std::to_string(claimed) + " " + std::to_string(missing);
-    (void)::write(result[1], said.data(), said.size());
+    if (::write(result[1], said.data(), said.size()) < 0) {}
     ::_exit(0);
   }
   ::close(go[0]);
@@ -247,7 +247,7 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
     ASSERT_FALSE(mine.save(areaElevenOf("Ana " + std::to_string(++saves))));
   }
   char said[32] = {};
-  (void)::read(result[0], said, sizeof said - 1);
+  if (::read(result[0], said, sizeof said - 1) < 0) {}
   ::close(result[0]);
   EXPECT_EQ(ended, looker);
   EXPECT_STREQ(said, "0 0") << "claims of the held file, and looks that found no file, while it "

@@ -75,7 +75,9 @@ inline bool shows(const Screen& screen, int row, int column, std::string_view te
 
 // The line of the recovery file that begins with `prefix`.
 inline std::string lineOf(const std::string& text, std::string_view prefix) {
-  const std::size_t at = text.find("\n" + std::string(prefix));
+  std::string wanted(1, '\n');  // appended: GCC 12 warns falsely about "\n" + string
+  wanted += prefix;
+  const std::size_t at = text.find(wanted);
   if (at == std::string::npos) return {};
   return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
