@@ -3,12 +3,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "console/paste.h"
-#include "files/file_placement.h"
 #include "files/report.h"
 #include "files/report_file.h"
-#include "session/replace_question.h"
 
 namespace korvelin {
 
@@ -97,28 +96,18 @@ std::string askInitials(Console& console) {
   }
 }
 
-std::string writeReportFile(Console& console, const Appraisal& appraisal) {
+SavedReport writeReportFile(Console& console, const Appraisal& appraisal,
+                            const ReportPdfMaker& makePdf) {
   ReportSink sink = ReportSink::file();
   writeReport(appraisal, sink, " ");
+  ReportToSave report{sink.bytes(), makePdf, std::nullopt};
   for (;;) {
     console.clearScreen();
     console.moveCursor(10, 5);
     const std::string fileName = reportFileName(askInitials(console));
-    // Until the report is saved, the user declines, or it fails. When the
-    // name changed while the user answered (another copy of the program
-    // saved under it), the new file is asked about in turn.
-    for (;;) {
-      std::optional<FileIdentity> earlier;
-      PlacementResult result{Placement::Failed, identifyFile(fileName, earlier)};
-      if (!result.error) {
-        if (earlier && !agreesToReplace(console, fileName)) break;
-        result = saveReportFile(fileName, sink.bytes(), earlier);
-      }
-      if (result.placement == Placement::Placed) return fileName;
-      if (result.placement == Placement::NameChanged) continue;
-      showSaveFailure(console, fileName, result.error);
-      break;
-    }
+    SaveAttempt attempt = saveReportAs(console, fileName, report);
+    if (attempt.outcome == SaveOutcome::Saved) return std::move(attempt.saved);
+    if (attempt.outcome == SaveOutcome::Failed) showSaveFailure(console, fileName, attempt.error);
   }
 }
 

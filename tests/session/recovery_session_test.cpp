@@ -109,7 +109,7 @@ struct RecoverySessionTest : ::testing::Test {
     EXPECT_TRUE(whole.backend->scriptDone());
     EXPECT_FALSE(fs::exists(kSave)) << "a completed appraisal leaves no recovery file";
     const std::string report = fileBytes("AB.prn");
-    fs::remove("AB.prn");
+    for (const char* name : {"AB.prn", "AB.pdf", "AB.txt"}) fs::remove(name);
     return report;
   }
 };
@@ -170,7 +170,7 @@ TEST_F(RecoverySessionTest, BrokenOffAtAnyStepAndContinuedItWritesTheSameReport)
     EXPECT_EQ(first.cursor.row, broken.cursorRow) << testing::dump(first);
     EXPECT_EQ(first.cursor.column, broken.cursorColumn);
     EXPECT_TRUE(first.cursor.visible);
-    fs::remove("AB.prn");
+    for (const char* name : {"AB.prn", "AB.pdf", "AB.txt"}) fs::remove(name);
   }
 }
 
