@@ -53,7 +53,8 @@ TEST(InterpretCommandLine, EverythingAfterPdfIsAReportFile) {
                                                    "old/JD.prn"};
   const CommandLine line = interpretCommandLine(arguments);
   EXPECT_EQ(line.request, CommandLineRequest::ConvertReports);
-  EXPECT_EQ(line.reportFiles, (std::vector<std::string>{"AB.prn", "--help", "-x.prn", "old/JD.prn"}));
+  EXPECT_EQ(line.reportFiles,
+            (std::vector<std::string>{"AB.prn", "--help", "-x.prn", "old/JD.prn"}));
 }
 
 TEST(UsageText, TellsWhatAUserNeedsBeforeStarting) {
