@@ -302,6 +302,12 @@ TEST_F(ReportSavingTest, AnEarlierPdfKeptForWantOfANewOneIsSaidToBeEarlier) {
   tellCopiesNotWritten(console, saved);
   EXPECT_EQ(row(14), padded("AB.pdf could not be written: the PDF could not be made: no font"));
   EXPECT_EQ(row(15), padded("The AB.pdf there is an earlier file, not this report."));
+  // In the prompt's colours, whatever the question's answer field left.
+  const Cell& prompt = console.screen().at(10, 5);
+  for (int r = 14; r <= 18; ++r) {
+    EXPECT_EQ(console.screen().at(r, 1).foreground, prompt.foreground) << "row " << r;
+    EXPECT_EQ(console.screen().at(r, 1).background, prompt.background) << "row " << r;
+  }
   EXPECT_EQ(fileBytes("AB.pdf"), "another employee's PDF");
   EXPECT_EQ(fileBytes("AB.txt"), reportText(fileReport()));
   EXPECT_EQ(std::get<PdfFailure>(saved.pdf).reason, "the PDF could not be made: no font");
