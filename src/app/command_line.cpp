@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/report_conversion_command.h"
 #include "app/version.h"
 #include "files/description_places.h"
 #include "files/install_layout.h"
@@ -11,6 +12,7 @@ namespace korvelin {
 namespace {
 
 constexpr int kBadArgumentStatus = 2;
+constexpr std::string_view kHelpHint = "Try 'korvelin --help' for more information.\n";
 
 std::string shownArgument(std::string_view argument) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -32,9 +34,21 @@ std::string shownArgument(std::string_view argument) {
 
 CommandLine interpretCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
+  if (!arguments.empty() && arguments.front() == "--pdf") {
+    if (arguments.size() == 1) {
+      return CommandLine{CommandLineRequest::Refused, "--pdf",
+                         "korvelin: --pdf needs the report files to convert (FILE.prn ...)\n" +
+                             std::string(kHelpHint),
+                         {}};
+    }
+    line.request = CommandLineRequest::ConvertReports;
+    line.reportFiles.assign(arguments.begin() + 1, arguments.end());
+    return line;
+  }
   for (const std::string_view argument : arguments) {
     if (argument != "--help" && argument != "--version") {
-      return CommandLine{CommandLineRequest::Refused, std::string(argument)};
+      return CommandLine{CommandLineRequest::Refused, std::string(argument),
+                         refusalText(argument), {}};
     }
   }
   if (!arguments.empty()) {
@@ -45,7 +59,7 @@ CommandLine interpretCommandLine(std::span<const std::string_view> arguments) {
 
 std::string usageText(std::string_view shippedDirectory) {
   std::string text =
-      "Usage: korvelin [--help | --version]\n"
+      "Usage: korvelin [--help | --version | --pdf FILE.prn...]\n"
       "\n"
       "Walks a manager through the performance appraisal of one employee at a\n"
       "time, full screen and from the keyboard, in a terminal of at least 80 x 24.\n"
@@ -57,6 +71,8 @@ std::string usageText(std::string_view shippedDirectory) {
       "  *.REV          the sixteen area description files (KNOW.REV ... HOUSE.REV),\n"
       "                 only read; one here is used instead of the shipped one\n"
       "  INITIALS.prn   the report, named after the employee's initials; written\n"
+      "  INITIALS.pdf   the report as a PDF and as UTF-8 text, written beside it\n"
+      "  INITIALS.txt   with each report\n"
       "  KORVELIN.SAV   the appraisal in progress, kept as you go so that it can be\n"
       "                 continued after a crash (KORVELIN-2.SAV and on for a second\n"
       "                 copy running here); removed when the report is written, or\n"
@@ -70,10 +86,14 @@ std::string usageText(std::string_view shippedDirectory) {
       "Options:\n"
       "  --help     print this help and exit\n"
       "  --version  print the version and exit\n"
+      "  --pdf FILE.prn...\n"
+      "             write FILE.pdf and FILE.txt beside each report file named, in\n"
+      "             its folder, replacing earlier ones, and exit; needs no terminal\n"
       "\n"
       "Exit status:\n"
-      "  0      the program ended normally, or by F2\n"
-      "  1      a failure: a file that could not be read or written\n"
+      "  0      the program ended normally, or by F2; with --pdf, all converted\n"
+      "  1      a failure: a file that could not be read or written; with --pdf,\n"
+      "         a file not converted (not a report, unreadable, not written)\n"
       "  2      not started on a terminal, or a bad argument\n"
       "  128+N  ended by signal N\n";
   return text;
@@ -82,8 +102,8 @@ std::string usageText(std::string_view shippedDirectory) {
 std::string versionLine() { return std::string("korvelin ") + kVersion + "\n"; }
 
 std::string refusalText(std::string_view argument) {
-  return "korvelin: unrecognized argument '" + shownArgument(argument) +
-         "'\nTry 'korvelin --help' for more information.\n";
+  return "korvelin: unrecognized argument '" + shownArgument(argument) + "'\n" +
+         std::string(kHelpHint);
 }
 
 std::optional<int> answerCommandLine(int argc, char* argv[], std::FILE* out, std::FILE* err) {
@@ -105,8 +125,10 @@ std::optional<int> answerCommandLine(int argc, char* argv[], std::FILE* out, std
     case CommandLineRequest::Version:
       std::fputs(versionLine().c_str(), out);
       break;
+    case CommandLineRequest::ConvertReports:
+      return convertReportFiles(line.reportFiles, err);
     case CommandLineRequest::Refused:
-      std::fputs(refusalText(line.refused).c_str(), err);
+      std::fputs(line.refusal.c_str(), err);
       return kBadArgumentStatus;
   }
   // A help text lost to a full disk or a closed pipe is a failure.

@@ -1,27 +1,35 @@
 #pragma once
 // The command line, answered before the terminal is looked at, so that
-// --help and --version work in a pipe or a script: without arguments the
-// program runs; --help and --version print and end; anything else is refused.
+// --help, --version and --pdf work in a pipe or a script: without arguments
+// the program runs; --help and --version print and end; --pdf converts the
+// report files named after it and ends; anything else is refused.
 
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvelin {
 
-enum class CommandLineRequest { Run, Help, Version, Refused };
+enum class CommandLineRequest { Run, Help, Version, ConvertReports, Refused };
 
 struct CommandLine {
   CommandLineRequest request = CommandLineRequest::Run;
   // The first argument refused, for the error line.
   std::string refused;
+  // What is printed on standard error for a refused line.
+  std::string refusal;
+  // The files named after --pdf, as given.
+  std::vector<std::string> reportFiles;
 };
 
-// What the arguments (the program's name left out) ask for. Any argument
-// other than --help and --version refuses the whole line; otherwise the first
-// argument decides.
+// What the arguments (the program's name left out) ask for. --pdf first
+// makes every argument after it a report file to convert (a name beginning
+// with '-' included), and needs at least one. Otherwise any argument other
+// than --help and --version refuses the whole line, and the first argument
+// decides.
 CommandLine interpretCommandLine(std::span<const std::string_view> arguments);
 
 // The text --help prints. `shippedDirectory` is where this program's
@@ -36,8 +44,9 @@ std::string versionLine();
 std::string refusalText(std::string_view argument);
 
 // Carries out the command line of main(): prints what --help, --version or a
-// refused argument call for and gives the exit status to end with; none when
-// the program is to run.
+// refused argument call for, or converts the files --pdf names
+// (convertReportFiles), and gives the exit status to end with; none when the
+// program is to run.
 std::optional<int> answerCommandLine(int argc, char* argv[], std::FILE* out, std::FILE* err);
 
 }  // namespace korvelin

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korvelin: /dev/null: %s\n", std::strerror(errno));
     return 1;
   }
-  // Answered before the terminal check: --help and --version need none.
+  // Answered before the terminal check: --help, --version and --pdf need none.
   if (const auto answered = korvelin::answerCommandLine(argc, argv, stdout, stderr)) return *answered;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("korvelin: must be started on a terminal\n", stderr);

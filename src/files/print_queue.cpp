@@ -49,11 +49,20 @@ std::optional<NamedDestination> namedDestination() {
 }
 
 bool isUsableQueueName(std::string_view name) {
-  if (name.empty() || name.front() == '-') return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127 || c == '/';
-  });
+  const auto usablePart = [](std::string_view part) {
+    if (part.empty() || part.front() == '-') return false;
+    return std::none_of(part.begin(), part.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 32 || byte == 127 || c == '/';
+    });
+  };
+  const std::size_t slash = name.find('/');
+  if (slash == std::string_view::npos) return usablePart(name);
+  return usablePart(name.substr(0, slash)) && usablePart(name.substr(slash + 1));
+}
+
+std::string_view queueOfDestination(std::string_view name) {
+  return name.substr(0, name.find('/'));
 }
 
 }  // namespace korvelin

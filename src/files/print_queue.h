@@ -51,10 +51,17 @@ struct NamedDestination {
 // old BSD default name, which CUPS passes over). None: the spooler's default.
 std::optional<NamedDestination> namedDestination();
 
-// Whether `name` may be given to lp and to CUPS as a queue's name. The name
-// comes from the environment, so it must never read as an option (a leading
-// '-'), a path or an instance ('/'), or hold control bytes; it is always
-// passed as an argument of its own, never through a shell.
+// Whether `name` may be given to lp as a destination: a queue's name, or
+// "queue/instance" (an instance is a set of saved options on a queue, made
+// with lpoptions -p, and lp takes it as a destination of its own). The name
+// comes from the environment, so no part may read as an option (a leading
+// '-') or be empty, a second '/' (a path) is refused, and so are control
+// bytes; it is always passed as an argument of its own, never through a
+// shell.
 bool isUsableQueueName(std::string_view name);
+
+// The queue of a destination: the name before "/instance", or the whole
+// name. CUPS is asked about the queue; lp is given the whole name.
+std::string_view queueOfDestination(std::string_view name);
 
 }  // namespace korvelin

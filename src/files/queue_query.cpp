@@ -161,7 +161,7 @@ QueueVerdict askQueueKind(const std::optional<std::string>& destination, const P
   const std::optional<std::string> queue = destination ? destination : answer.defaultDestination;
   if (!queue) return sentRaw("no default destination");
   if (!isUsableQueueName(*queue)) return sentRaw("the default destination's name is not usable");
-  const std::optional<std::string> uri = queueUri(answer.server, *queue);
+  const std::optional<std::string> uri = queueUri(answer.server, queueOfDestination(*queue));
   if (!uri) return sentRaw("lpstat named no usable server");
 
   const SpoolerCommand ipptool{

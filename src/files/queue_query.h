@@ -49,7 +49,8 @@ QueueAttributes parseIpptoolReport(std::string_view output);
 // Attributes for the two attributes that tell a queue's kind.
 extern const std::string_view kQueueKindRequest;
 
-// Asks CUPS what `destination` (none: the default destination) takes, and
+// Asks CUPS what `destination` (none: the default destination; of a
+// "queue/instance", the queue) takes, and
 // judges its kind by classifyQueue. When CUPS cannot be asked (no lpstat or
 // ipptool, no server, no default, no answer within the deadline) the queue is
 // taken as raw, as the program always sent its jobs, and `why` says what

@@ -93,4 +93,12 @@ std::variant<std::string, PdfFailure> reportPdfInChild(std::string_view reportBy
   return std::move(std::get<std::string>(result));
 }
 
+std::variant<std::string, PdfFailure> programReportPdf(std::string_view reportBytes,
+                                                       const ChildWait& wait) {
+  std::variant<std::filesystem::path, PdfFailure> module = findProgramPdfModule();
+  if (auto* failure = std::get_if<PdfFailure>(&module)) return std::move(*failure);
+  return reportPdfInChild(reportBytes, pdfSettingsNow(), std::get<std::filesystem::path>(module),
+                          wait);
+}
+
 }  // namespace korvelin

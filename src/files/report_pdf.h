@@ -47,4 +47,11 @@ std::variant<std::string, PdfFailure> reportPdfInChild(std::string_view reportBy
                                                        const std::filesystem::path& moduleFile,
                                                        const ChildWait& wait = {});
 
+// The PDF as the running program makes it: in a child process
+// (reportPdfInChild) with the module installed with this program
+// (findProgramPdfModule), on the system's paper, dated now. Fails with the
+// reason when the module is not there or the PDF cannot be made.
+std::variant<std::string, PdfFailure> programReportPdf(std::string_view reportBytes,
+                                                       const ChildWait& wait = {});
+
 }  // namespace korvelin

@@ -3,14 +3,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "console/line_entry.h"
-#include "console/locale_codec.h"
-#include "files/file_placement.h"
-#include "files/local_file_name.h"
 #include "files/report.h"
 #include "files/report_file.h"
-#include "session/replace_question.h"
 
 namespace korvelin {
 
@@ -64,30 +61,19 @@ std::string askInitials(Console& console) {
   }
 }
 
-std::string writeReportFile(Console& console, const Appraisal& appraisal,
-                            const ReportFailureNote& failureNote) {
+SavedReport writeReportFile(Console& console, const Appraisal& appraisal,
+                            const ReportFailureNote& failureNote, const ReportPdfMaker& makePdf) {
   ReportSink sink = ReportSink::file();
   writeReport(appraisal, sink, " ");
+  ReportToSave report{sink.bytes(), makePdf, std::nullopt};
   for (;;) {
     console.clearScreen();
     console.moveCursor(10, 5);
     const std::string fileName = reportFileName(askInitials(console));
-    // The name as the screen shows it; on disk, in the locale's characters.
-    const std::string localName = localFileName(fileName, LocaleCodec());
-    // Until the report is saved, the user declines, or it fails. When the
-    // name changed while the user answered (another copy of the program
-    // saved under it), the new file is asked about in turn.
-    for (;;) {
-      std::optional<FileIdentity> earlier;
-      PlacementResult result{Placement::Failed, identifyFile(localName, earlier)};
-      if (!result.error) {
-        if (earlier && !agreesToReplace(console, fileName)) break;
-        result = saveReportFile(localName, sink.bytes(), earlier);
-      }
-      if (result.placement == Placement::Placed) return fileName;
-      if (result.placement == Placement::NameChanged) continue;
-      showSaveFailure(console, fileName, result.error, failureNote);
-      break;
+    SaveAttempt attempt = saveReportAs(console, fileName, report);
+    if (attempt.outcome == SaveOutcome::Saved) return std::move(attempt.saved);
+    if (attempt.outcome == SaveOutcome::Failed) {
+      showSaveFailure(console, fileName, attempt.error, failureNote);
     }
   }
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "files/report_pdf.h"
 #include "record/appraisal.h"
+#include "session/report_saving.h"
 
 namespace korvelin {
 
@@ -26,12 +28,16 @@ std::string askInitials(Console& console);
 using ReportFailureNote = std::function<std::string()>;
 
 // Asks for the initials on a cleared screen and saves the report as
-// INITIALS.prn. A file of that name already there is replaced only when the
-// user agrees (agreesToReplace); otherwise the initials are asked again.
-// When the file cannot be saved the reason is shown, with `failureNote`'s
-// line at row 15 when given, a key is awaited and the initials are asked
-// again. Returns the file name written.
-std::string writeReportFile(Console& console, const Appraisal& appraisal,
-                            const ReportFailureNote& failureNote = {});
+// INITIALS.prn, with its PDF and text copies beside it (saveReportAs). A
+// file under any of the three names is replaced only when the user agrees
+// (agreesToReplace); otherwise the initials are asked again. When the report
+// file cannot be saved the reason is shown, with `failureNote`'s line at row
+// 15 when given, a key is awaited and the initials are asked again. Returns
+// what was saved; copies that were not written are left for the caller to
+// tell (tellCopiesNotWritten), once it has done what the written report file
+// calls for.
+SavedReport writeReportFile(Console& console, const Appraisal& appraisal,
+                            const ReportFailureNote& failureNote = {},
+                            const ReportPdfMaker& makePdf = programReportPdf);
 
 }  // namespace korvelin

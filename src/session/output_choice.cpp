@@ -1,11 +1,14 @@
 #include "session/output_choice.h"
 
 #include <string>
+#include <variant>
 
 #include "console/line_entry.h"
 #include "files/printer.h"
 #include "files/report.h"
+#include "files/report_printing.h"
 #include "session/answer_rules.h"
+#include "session/console_wait.h"
 #include "session/initials_prompt.h"
 
 namespace korvelin {
@@ -17,7 +20,10 @@ namespace {
 void showPrintFailure(Console& console, const PrintFailure& failure, const std::string& fileName) {
   console.clearScreen();
   console.moveCursor(10, 5);
-  console.writeLine("Printing failed: " + failure.reason);
+  // A long reason wraps below rather than moving the whole line down.
+  console.write("Printing failed: ");
+  console.writeContinued(failure.reason);
+  console.writeLine("");
   console.writeLine("");
   console.write("    ");
   console.writeLine("The report is saved in " + fileName + ".");
@@ -49,33 +55,43 @@ void chooseOutput(Console& console, Appraisal& appraisal,
   if (lastLetter(enterLine(console)) == 'P') {
     printReport(console, appraisal, reportWritten, failureNote);
   } else {
-    writeReportFile(console, appraisal, failureNote);
+    const SavedReport saved = writeReportFile(console, appraisal, failureNote);
     if (reportWritten) reportWritten();
+    tellCopiesNotWritten(console, saved);
   }
 }
 
 void printReport(Console& console, Appraisal& appraisal, const std::function<void()>& reportWritten,
                  const ReportFailureNote& failureNote) {
-  const std::string fileName = writeReportFile(console, appraisal, failureNote);
+  const SavedReport saved = writeReportFile(console, appraisal, failureNote);
   if (reportWritten) reportWritten();
+  tellCopiesNotWritten(console, saved);
   console.clearScreen();
   console.moveCursor(10, 5);
   console.writeLine("Please make sure the printer is on and ready!");
   console.moveCursor(12, 5);
   console.writeLine("Press any key to start printing.");
   console.waitKey();
+  printSavedReport(console, appraisal, saved);
+}
 
+void printSavedReport(Console& console, const Appraisal& appraisal, const SavedReport& saved) {
   ReportSink sink = ReportSink::printer();
   writeReport(appraisal, sink, "");
-  std::string job(printerSetupCodes(appraisal.printerType));
-  job += sink.bytes();
-  // F2 and the signals act while lp runs; the job is left to finish.
-  const auto wait = [&console](std::span<pollfd> watched, int timeoutMillis) {
-    std::optional<Millis> timeout;
-    if (timeoutMillis >= 0) timeout = timeoutMillis;
-    console.waitUntilReady(watched, timeout);
-  };
-  if (const auto failure = Printer{}.print(job, wait)) showPrintFailure(console, *failure, fileName);
+  std::string rawStream(printerSetupCodes(appraisal.printerType));
+  rawStream += sink.bytes();
+  const std::string* pdf = std::get_if<std::string>(&saved.pdf);
+  // F2 and the signals act while CUPS is asked and lp runs; a job once
+  // given to lp is left to finish.
+  const PrintedReport printed =
+      printReportJob(rawStream, pdf != nullptr ? *pdf : std::string(), waitThroughConsole(console));
+  if (!printed.failure) return;
+  PrintFailure failure = *printed.failure;
+  if (const auto* noPdf = std::get_if<PdfFailure>(&saved.pdf);
+      noPdf != nullptr && printed.queue.kind == QueueKind::Driver) {
+    failure.reason += ": " + noPdf->reason;
+  }
+  showPrintFailure(console, failure, saved.fileName);
 }
 
 }  // namespace korvelin

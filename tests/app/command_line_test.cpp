@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/report_text.h"
+#include "support/sample_report.h"
+#include "support/temp_working_directory.h"
 
 namespace korvelin {
 namespace {
@@ -29,6 +34,10 @@ TEST(InterpretCommandLine, WhatTheArgumentsAskFor) {
       {{"KNOW.REV"}, CommandLineRequest::Refused, "KNOW.REV"},
       {{"--help", "extra"}, CommandLineRequest::Refused, "extra"},
       {{"--", "--help"}, CommandLineRequest::Refused, "--"},
+      {{"--pdf"}, CommandLineRequest::Refused, "--pdf"},
+      {{"--help", "--pdf", "AB.prn"}, CommandLineRequest::Refused, "--pdf"},
+      {{"AB.prn", "--pdf"}, CommandLineRequest::Refused, "AB.prn"},
+      {{"--pdf", "AB.prn"}, CommandLineRequest::ConvertReports, ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -43,11 +52,22 @@ TEST(InterpretCommandLine, WhatTheArgumentsAskFor) {
   }
 }
 
+TEST(InterpretCommandLine, EverythingAfterPdfIsAReportFile) {
+  const std::vector<std::string_view> arguments = {"--pdf", "AB.prn", "--help", "-x.prn",
+                                                   "old/JD.prn"};
+  const CommandLine line = interpretCommandLine(arguments);
+  EXPECT_EQ(line.request, CommandLineRequest::ConvertReports);
+  EXPECT_EQ(line.reportFiles,
+            (std::vector<std::string>{"AB.prn", "--help", "-x.prn", "old/JD.prn"}));
+}
+
 TEST(UsageText, TellsWhatAUserNeedsBeforeStarting) {
   const std::string text = usageText("/opt/k/share/korvelin");
-  EXPECT_TRUE(text.starts_with("Usage: korvelin [--help | --version]\n")) << text;
+  EXPECT_TRUE(text.starts_with("Usage: korvelin [--help | --version | --pdf FILE.prn...]\n"))
+      << text;
   for (const char* needle : {"F2 ends the program", "KORVELIN.CFG", "KNOW.REV ... HOUSE.REV",
-                             "INITIALS.prn", "KORVELIN.SAV", "current directory",
+                             "INITIALS.prn", "INITIALS.pdf", "INITIALS.txt", "KORVELIN.SAV",
+                             "current directory", "--pdf FILE.prn", "replacing earlier ones",
                              "Shipped description files: /opt/k/share/korvelin\n", "--help",
                              "--version", "\n  0 ", "\n  1 ", "\n  2 ", "\n  128+N "}) {
     EXPECT_NE(text.find(needle), std::string::npos) << needle << "\n" << text;
@@ -114,6 +134,47 @@ TEST(AnswerCommandLine, PrintsAndGivesTheExitStatus) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, refusalText("--nonsense"));
+
+  const Answer noFiles = answer({"--pdf"});
+  EXPECT_EQ(noFiles.status, 2);
+  EXPECT_EQ(noFiles.out, "");
+  EXPECT_EQ(noFiles.err,
+            "korvelin: --pdf needs the report files to convert (FILE.prn ...)\n"
+            "Try 'korvelin --help' for more information.\n");
+}
+
+// Every file is tried; each one not converted is one line naming it, shown
+// so that no byte of its name acts on a terminal; any such file makes the
+// status 1.
+TEST(AnswerCommandLine, PdfConvertsEachReportAndNamesEachFileItCannot) {
+  testing::TempWorkingDirectory dir;
+  const std::string report = testing::sampleReportFile(testing::sampleAppraisal());
+  testing::writeFileBytes("JM.prn", report);
+  testing::writeFileBytes("CD.prn", report);
+  testing::writeFileBytes("letter.prn", "Dear Sir,\r\n");
+  const std::string evil = "e\x1b]0;owned\x07.prn";
+
+  const Answer all = answer({"--pdf", "JM.prn", "CD.prn"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out + all.err, "");
+  EXPECT_EQ(testing::directoryListing("."),
+            "CD.pdf\nCD.prn\nCD.txt\nJM.pdf\nJM.prn\nJM.txt\nletter.prn\n");
+
+  const Answer mixed = answer({"--pdf", "letter.prn", "JM.prn", evil, "notes.txt"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_EQ(mixed.out, "");
+  const std::vector<std::string> lines = {
+      "korvelin: letter.prn: not a report written by Korvelin: ",
+      "korvelin: e\\x1b]0;owned\\x07.prn: cannot be read: No such file or directory\n",
+      "korvelin: notes.txt: not a report file: the name does not end in .prn\n"};
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    at = mixed.err.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\nin:\n" << mixed.err;
+  }
+  EXPECT_EQ(std::count(mixed.err.begin(), mixed.err.end(), '\n'), 3) << mixed.err;
+  EXPECT_EQ(mixed.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(testing::fileBytes("JM.txt"), reportText(report)) << "the good file between is done";
 }
 
 TEST(AnswerCommandLine, HelpThatCannotBeWrittenIsAFailure) {

@@ -9,21 +9,25 @@
 # out. Run as root it first installs the Debian packages it needs when they
 # are missing (without letting the packages start the system's own cupsd).
 #
-# Usage: tests/cups/print_through_cups.sh [path/to/korvelin_tests]
+# Usage: tests/cups/print_through_cups.sh [path/to/korvelin_tests [path/to/korvelin]]
 # With the test binary it goes on with the program's own code:
 # - its Printer prints a job on the default queue (Printer.ThroughARealSpooler);
 # - it judges the kind of each queue (AskQueueKind.OfARealSpooler): the
 #   default queue and a pass-through queue, which take raw bytes; a queue with
 #   cups-filters' "Generic PDF Printer" driver, which takes documents; a queue
 #   made with `lpadmin -m raw` and a class, which list every format but are
-#   sent raw bytes;
-# - it prints a report on the PDF driver's queue, which must come out as a
-#   document holding the report's text, and on the default queue, which must
-#   print the set-up codes and the report unchanged
-#   (PrintReportJob.ThroughARealSpooler).
+#   sent raw bytes; and an instance of the PDF driver's queue
+#   (LPDEST=pdfdriver/wide), judged by its queue;
+# - it prints a report on the PDF driver's queue, named as the instance,
+#   which must come out as a document holding the report's text, and on the
+#   default queue, which must print the set-up codes and the report
+#   unchanged (PrintReportJob.ThroughARealSpooler). With the program, the
+#   report's PDF is the program's own (korvelin --pdf); without it, a PDF
+#   that Ghostscript makes of the report's first lines stands for it.
 set -euo pipefail
 
 tests_binary=${1:-}
+korvelin_program=${2:-}
 
 say() { printf 'print_through_cups: %s\n' "$*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
@@ -54,7 +58,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ -z "$added_policy" ] || rm -f /usr/sbin/policy-rc.d
   [ "$install_status" -eq 0 ] || fail "could not install ${missing[*]}"
 fi
-for program in cupsd lpadmin lp lpstat ipptool gs pdftotext; do
+for program in cupsd lpadmin lp lpstat lpoptions ipptool gs pdftotext; do
   command -v "$program" >/dev/null || [ -x "/usr/sbin/$program" ] || fail "$program not found"
 done
 cupsd_program=$(command -v cupsd || echo /usr/sbin/cupsd)
@@ -279,7 +283,8 @@ REQUEST
 judge() {
   local queue=$1 kind=$2
   say "queue ${queue:-korvelin (the default)}, as cupsd tells it:"
-  attributes_of "${queue:-korvelin}" >&2
+  local named=${queue:-korvelin}
+  attributes_of "${named%%/*}" >&2
   local status=0
   if [ -n "$queue" ]; then
     LPDEST="$queue" KORVELIN_SPOOLER_KIND="$kind" \
@@ -297,11 +302,22 @@ judge passthrough Raw
 [ -z "$raw_queue" ] || judge "$raw_queue" Raw
 judge team Raw
 
+# An instance of a queue: a set of saved options (lpoptions, read from the
+# client's server root here) that lp takes as a destination of its own.
+export CUPS_SERVERROOT="$work/etc"
+lpoptions -p pdfdriver/wide -o number-up=1 >/dev/null || fail "lpoptions could not make the instance"
+judge pdfdriver/wide Driver
+
 # --- a report printed on the PDF driver's queue ---------------------------------
-# Until the program makes the report's PDF itself, a PDF with the report's
-# first lines stands for it, made by Ghostscript from PostScript.
 report_pdf="$work/report.pdf"
-cat > "$work/report.ps" <<'POSTSCRIPT'
+if [ -n "$korvelin_program" ]; then
+  # The program's own PDF of a report file's first lines.
+  printf ' \r\n\033GAcme - Evaluation Report - March  5, 2024\r\n\033H\r\n' > "$work/report.prn"
+  printf 'Employee      : Jane Doe\r\n\f\r\n' >> "$work/report.prn"
+  "$korvelin_program" --pdf "$work/report.prn" </dev/null || fail "korvelin --pdf could not make the report's PDF"
+  expected_line="Acme - Evaluation Report - March"
+else
+  cat > "$work/report.ps" <<'POSTSCRIPT'
 %!PS
 /Courier findfont 10 scalefont setfont
 72 720 moveto (Acme - Evaluation Report - March 5, 2024) show
@@ -309,12 +325,14 @@ cat > "$work/report.ps" <<'POSTSCRIPT'
 72 672 moveto (Job Knowledge ..................... Very Good) show
 showpage
 POSTSCRIPT
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$report_pdf" "$work/report.ps" ||
-  fail "Ghostscript could not make the report's PDF"
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$report_pdf" "$work/report.ps" ||
+    fail "Ghostscript could not make the report's PDF"
+  expected_line="Acme - Evaluation Report - March 5, 2024"
+fi
 pdftotext -layout "$report_pdf" "$work/report.txt"
-grep -q "Acme - Evaluation Report - March 5, 2024" "$work/report.txt" || fail "the report's PDF holds no text"
+grep -q "$expected_line" "$work/report.txt" || fail "the report's PDF holds no text"
 
-LPDEST=pdfdriver KORVELIN_SPOOLER_KIND=Driver KORVELIN_SPOOLER_PDF="$report_pdf" \
+LPDEST=pdfdriver/wide KORVELIN_SPOOLER_KIND=Driver KORVELIN_SPOOLER_PDF="$report_pdf" \
   KORVELIN_SPOOLER_OUTPUT="$pdf_output" \
   "$tests_binary" --gtest_filter='PrintReportJob.ThroughARealSpooler' >"$work/print.out" 2>&1 ||
   { cat "$work/print.out" >&2; fail "the program did not print the report on the PDF driver's queue"; }

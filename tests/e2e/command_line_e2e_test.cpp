@@ -37,7 +37,8 @@ TEST(CommandLine, HelpPrintsTheUsageToStandardOutput) {
   const ProgramRun run = runWithoutTerminal("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out.starts_with("Usage: korvelin [--help | --version]\n")) << run.out;
+  EXPECT_TRUE(run.out.starts_with("Usage: korvelin [--help | --version | --pdf FILE.prn...]\n"))
+      << run.out;
   const std::string shipped =
       (std::filesystem::canonical(KORVELIN_BINARY).parent_path().parent_path() / "share" / "korvelin")
           .string();

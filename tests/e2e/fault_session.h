@@ -83,13 +83,19 @@ class FaultSession : public ProgramInTerminal {
   // Words that run the program as the unprivileged user nobody when the
   // tests run as root, whom permission bits do not stop; nothing otherwise.
   // The directory above work() is opened to that user, and the program is
-  // run from a copy there, since the build tree may be closed to others.
+  // run from a copy there (with its PDF module), since the build tree may be
+  // closed to others.
   std::vector<std::string> asUnprivilegedUser() {
     if (::geteuid() != 0) return {};
     ::chmod(dir.path().c_str(), 0755);
     const std::filesystem::path copy = dir.path() / "korvelin";
     std::filesystem::copy_file(KORVELIN_BINARY, copy);
     ::chmod(copy.c_str(), 0755);
+    // The PDF module with it, beside it as in the build tree.
+    const std::filesystem::path module =
+        dir.path() / std::filesystem::path(KORVELIN_PDF_MODULE_FILE).filename();
+    std::filesystem::copy_file(KORVELIN_PDF_MODULE_FILE, module);
+    ::chmod(module.c_str(), 0644);
     program_ = copy.string();
     return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }

@@ -64,7 +64,7 @@ TEST_F(ReportWriteFault, AReadOnlyDirectoryIsToldAndTheAppraisalIsSavedOnceItCan
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
   EXPECT_NE(report.find("Acme Tools - Evaluation Report - "), std::string::npos) << report;
-  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.pdf", "AB.prn", "AB.txt"}));
   expectTerminalRestored();
 }
 
@@ -117,10 +117,37 @@ TEST_F(ReportWriteFault, AWriteThatFailsPartWayIsToldAndTheAppraisalIsSavedOnceI
   EXPECT_EQ(standardError(), "");
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
-  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.pdf", "AB.prn", "AB.txt"}));
   expectTerminalRestored();
 }
 
+// A disk that takes the report file and its text copy but not the larger
+// PDF (the file size limit stands for it): the PDF is told with its reason,
+// the report file stays, and the recovery file is gone with it written.
+// The session goes on after a key; printing would still print.
+TEST_F(ReportWriteFault, APdfThatDoesNotFitIsToldAndTheReportStays) {
+  prepareWork();
+  startProgram({"ulimit -S -f 12; ", {}});
+  ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
+  terminal->type("AB\r");
+  ASSERT_NO_FATAL_FAILURE(await("Press any key to continue."));
+  const ShownScreen told = terminal->capture();
+  EXPECT_EQ(told.text(10, 5, 42), "What are the initials of the employee ? AB") << told.dump();
+  EXPECT_EQ(told.text(12, 1, 44), "AB.pdf could not be written: File too large ") << told.dump();
+  EXPECT_EQ(told.text(14, 1, 31), "The report is saved in AB.prn. ") << told.dump();
+  EXPECT_EQ(told.text(15, 1, 27), "Press any key to continue. ") << told.dump();
+  EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn")));
+  EXPECT_FALSE(readFile(work() / "AB.txt").empty());
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn", "AB.txt"}))
+      << "no temporary file, no recovery file";
+  terminal->type("x");
+  ASSERT_NO_FATAL_FAILURE(await("Do you want to review another person?"));
+  terminal->type("N\r");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
+  expectTerminalRestored();
+}
 
 using ConfigurationFault = FaultSession;
 
@@ -235,7 +262,7 @@ TEST_P(SpoolerFault, TheReportFileIsWholeAndTheUserIsTold) {
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(standardError(), "") << "lp's own complaints stay off the terminal";
   EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn")));
-  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"AB.pdf", "AB.prn", "AB.txt"}));
   expectTerminalRestored();
 }
 
@@ -285,7 +312,7 @@ TEST_F(InitialsFault, NamesThatLeaveTheWorkingDirectoryAreRefused) {
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), "0");
 
-  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"CD.prn"}));
+  EXPECT_EQ(namesIn(work()), readyDirectoryNamesAnd({"CD.pdf", "CD.prn", "CD.txt"}));
   EXPECT_FALSE(std::filesystem::is_symlink(work() / "CD.prn"));
   EXPECT_TRUE(isWholeReport(readFile(work() / "CD.prn")));
   EXPECT_EQ(readFile(dir.path() / "outside.txt"), "outside");

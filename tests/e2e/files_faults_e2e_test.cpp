@@ -113,7 +113,7 @@ TEST_F(ReportReplaceQuestion, NoKeepsTheEarlierReportAndYesReplacesIt) {
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(standardError(), "");
   EXPECT_TRUE(isWholeReport(readFile(work() / "AB.prn")));
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.prn"}))
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.pdf", "AB.prn", "AB.txt"}))
       << "no temporary file";
   expectTerminalRestored();
 }

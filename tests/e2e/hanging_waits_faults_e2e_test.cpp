@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "e2e/fault_session.h"
+#include "e2e/stand_in_cups.h"
 
 extern char** environ;
 
@@ -61,6 +62,7 @@ TEST_P(HangingSpooler, TheWaitEndsAndTheJobIsLeftToRun) {
   writeFile(bin.path() / "lp", "#!/bin/sh\ncat > " + shellQuoted((bin.path() / "job").string()) +
                                    "\nexec sleep 600\n");
   ::chmod((bin.path() / "lp").c_str(), 0755);
+  writeStandInCupsTools(bin.path(), StandInQueue::PassThrough);
   startProgram({"export PATH=" + shellQuoted(bin.path().string()) + ":/usr/bin:/bin; ", {}});
   const int pid = programPid();
   ASSERT_NE(pid, 0);

@@ -1,5 +1,6 @@
 // Printing through the spooler's lp command, with a stand-in lp first on the
-// search path that keeps what it was given.
+// search path that keeps what it was given, and stand-ins for the CUPS tools
+// that say what the queue takes.
 
 #include <sys/stat.h>
 
@@ -8,16 +9,17 @@
 #include "e2e/appraisal_steps.h"
 #include "e2e/e2e_fixture.h"
 #include "e2e/expected_report.h"
+#include "e2e/stand_in_cups.h"
 
 namespace korvelin::e2e {
 namespace {
 
 // An `lp` that keeps its arguments and its standard input in files of its
 // own directory, talks on both its outputs as the real one does, then ends
-// with the given status.
+// with the given status; the default queue is of the kind given.
 class StandInLp {
  public:
-  explicit StandInLp(int exitStatus) {
+  explicit StandInLp(int exitStatus, StandInQueue queue = StandInQueue::PassThrough) {
     std::filesystem::create_directory(dir_.path() / "bin");
     const std::filesystem::path script = dir_.path() / "bin" / "lp";
     writeFile(script, "#!/bin/sh\n"
@@ -27,6 +29,7 @@ class StandInLp {
                       "echo 'lp: LP-NOISE-2' >&2\n"
                       "exit " + std::to_string(exitStatus) + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    writeStandInCupsTools(dir_.path() / "bin", queue);
   }
   // The search path of the program's pane, this lp first.
   std::string pathVariable() const {
@@ -148,6 +151,25 @@ TEST_F(PrintingTest, FailedPrintingIsShownAndTheSessionGoesOnWithTheFileKept) {
   EXPECT_EQ(standardError(), "");
   expectTerminalRestored();
   EXPECT_FALSE(terminal->capture().contains("LP-NOISE"));
+}
+
+TEST_F(PrintingTest, AQueueWithADriverGetsTheReportsPdfAsADocument) {
+  const StandInLp lp(0, StandInQueue::PdfDriver);
+  ASSERT_NO_FATAL_FAILURE(runToPrinterPrompt(lp));
+  if (IsSkipped()) return;
+  EXPECT_EQ(readFile(dir.path() / "AB.prn"), expectedFile());
+  terminal->type("x");
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) {
+    return showsAt(s, 9, 5, "Do you want to review another person? ") && cursorAt(s, 9, 44);
+  })) << terminal->capture().dump();
+  const std::string job = lp.job();
+  EXPECT_TRUE(job.starts_with("%PDF-")) << job.substr(0, 40);
+  EXPECT_EQ(job, readFile(dir.path() / "AB.pdf")) << "the PDF saved beside the report";
+  EXPECT_EQ(lp.arguments(), "-s\n-o\ndocument-format=application/pdf\n");
+  terminal->type("N\r");
+  ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(standardError(), "");
 }
 
 }  // namespace

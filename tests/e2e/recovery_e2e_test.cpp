@@ -111,7 +111,7 @@ TEST_F(RecoveryFile, AHangUpInTheFirstCommentSectionLosesNothing) {
   ASSERT_NO_FATAL_FAILURE(finishWithReport());
   const std::string unbroken = readFile(work() / "AB.prn");
   ASSERT_TRUE(isWholeReport(unbroken)) << unbroken;
-  std::filesystem::remove(work() / "AB.prn");
+  for (const char* name : {"AB.prn", "AB.pdf", "AB.txt"}) std::filesystem::remove(work() / name);
   EXPECT_FALSE(std::filesystem::exists(save())) << "a completed appraisal leaves nothing";
 
   // The same keys, with a hang-up right after the first words: sooner than
@@ -148,7 +148,7 @@ TEST_F(RecoveryFile, AHangUpInTheFirstCommentSectionLosesNothing) {
   terminal->press("Escape");
   ASSERT_NO_FATAL_FAILURE(finishWithReport());
   EXPECT_EQ(readFile(work() / "AB.prn"), unbroken) << "byte for byte";
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.prn"}))
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.pdf", "AB.prn", "AB.txt"}))
       << "the recovery file is gone with the report written";
 }
 
@@ -287,7 +287,7 @@ TEST_F(RecoveryFile, F2AndACompletedAppraisalLeaveNoFileBehind) {
   await("Do you want to review another person?");
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd());
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.prn"}));
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.pdf", "AB.prn", "AB.txt"}));
 }
 
 TEST_F(RecoveryFile, AReadOnlyDirectoryDoesNotDisturbTheAppraisal) {

@@ -151,7 +151,8 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   EXPECT_EQ(exitStatus(), std::to_string(128 + SIGTERM)) << standardError();
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.prn"}))
+  // Its copies follow it before the next wait.
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.pdf", "AB.prn", "AB.txt"}))
       << "no temporary file";
   expectTerminalRestored();
 }

@@ -21,6 +21,41 @@ INSTANTIATE_TEST_SUITE_P(WindowRows, WholeAppraisalTest, ::testing::Values(25, 2
                            return "Rows" + std::to_string(rows.param);
                          });
 
+// The text of a PDF as pdftotext reads it, each run of spaces made one, so
+// that the layout of the columns does not matter.
+std::string pdfTextOf(const std::filesystem::path& pdf) {
+  int status = -1;
+  const std::string text =
+      runCommand({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"}, &status);
+  EXPECT_EQ(status, 0) << pdf;
+  std::string squeezed;
+  for (const char c : text) {
+    if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+    squeezed += c;
+  }
+  return squeezed;
+}
+
+struct ConversionRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// `korvelin --pdf FILE` in `folder`, standard input from /dev/null and
+// both outputs into files, as from a script.
+ConversionRun convertWithoutTerminal(const std::filesystem::path& folder, const std::string& file) {
+  TempDir record;
+  ConversionRun run;
+  runCommand({"sh", "-c",
+              "cd \"$1\" && exec \"$0\" --pdf \"$2\" </dev/null >\"$3/out\" 2>\"$3/err\"",
+              KORVELIN_BINARY, folder.string(), file, record.path().string()},
+             &run.status);
+  run.out = readFile(record.path() / "out");
+  run.err = readFile(record.path() / "err");
+  return run;
+}
+
 constexpr std::string_view kImprovement =
     "Needs to plan the weekly schedule earlier and to share it with the whole team before Monday.";
 constexpr std::string_view kImprovementLine1 =
@@ -134,6 +169,26 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   ASSERT_EQ(::stat(report.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u) << "only the owner may read the report";
 
+  // Its copies beside it: the text as UTF-8 lines ended by LF, without the
+  // printer's codes and the form feed, and the PDF, whose text shows the
+  // employee line.
+  std::string expectedText;
+  for (std::size_t i = 0; i + 1 < expectedLines.size(); ++i) {
+    std::string line = expectedLines[i];
+    for (const char* code : {"\x1bG", "\x1bH"}) {
+      for (std::size_t at; (at = line.find(code)) != std::string::npos;) line.erase(at, 2);
+    }
+    expectedText += line + "\n";
+  }
+  EXPECT_EQ(readFile(dir.path() / "JD.txt"), expectedText);
+  const std::string pdfText = pdfTextOf(dir.path() / "JD.pdf");
+  EXPECT_NE(pdfText.find("Employee : Jane Doe Position: Accounts Payable Clerk"), std::string::npos)
+      << pdfText;
+  for (const char* copy : {"JD.pdf", "JD.txt"}) {
+    ASSERT_EQ(::stat((dir.path() / copy).c_str(), &status), 0) << copy;
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << copy;
+  }
+
   terminal->type("N\r");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), "0");
@@ -142,6 +197,24 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary file left behind: " << entry.path();
   }
+
+  // The copies made again from the report file alone, without a terminal;
+  // a file that is no report is refused.
+  const std::string text = readFile(dir.path() / "JD.txt");
+  std::filesystem::remove(dir.path() / "JD.pdf");
+  std::filesystem::remove(dir.path() / "JD.txt");
+  writeFile(dir.path() / "notes.prn", "Dear Sir,\r\n");
+  const ConversionRun good = convertWithoutTerminal(dir.path(), "JD.prn");
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.out + good.err, "");
+  EXPECT_EQ(readFile(dir.path() / "JD.txt"), text);
+  EXPECT_EQ(pdfTextOf(dir.path() / "JD.pdf"), pdfText);
+  EXPECT_EQ(readFile(report), written) << "the report file is only read";
+  const ConversionRun refused = convertWithoutTerminal(dir.path(), "notes.prn");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.starts_with("korvelin: notes.prn: not a report written by Korvelin: "))
+      << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "notes.pdf"));
 }
 
 }  // namespace

@@ -63,18 +63,25 @@ TEST(ClassifyQueue, ByFormatsAndMakeAndModel) {
 }
 
 TEST(QueueName, OnlyNamesThatCannotReadAsAnOptionOrAPath) {
+  // A queue, or a queue and one of its instances.
   const std::vector<std::string> usable = {"pdf",  "Office_Laser", "laser-2", "a.b",
                                            "x-",   "Dr\xC3\xBC" "cker", "name with space",
-                                           "a%b#c"};
+                                           "a%b#c", "office/duplex", "pdf/a4", "a-/b-"};
   for (const std::string& name : usable) {
     EXPECT_TRUE(isUsableQueueName(name)) << "[" << name << "]";
   }
   const std::vector<std::string> refused = {
-      "",      "-",       "-oraw", "--help", "a/b",   "/dev/lp0", "pdf/a4",
-      "a\nb",  "a\tb",    "\x7f",  "a\x1b[2J", std::string("a\0b", 3)};
+      "",      "-",       "-oraw",  "--help", "/dev/lp0", "a/b/c",     "office/",
+      "/a4",   "/",       "a//b",   "-o/raw", "office/-oraw", "a\nb",   "a\tb",
+      "\x7f",  "a\x1b[2J", "a/b\n",  std::string("a\0b", 3)};
   for (const std::string& name : refused) {
     EXPECT_FALSE(isUsableQueueName(name)) << "[" << name << "]";
   }
+}
+
+TEST(QueueName, TheQueueOfAnInstanceIsTheNameBeforeTheSlash) {
+  EXPECT_EQ(queueOfDestination("office/duplex"), "office");
+  EXPECT_EQ(queueOfDestination("office"), "office");
 }
 
 TEST(NamedDestination, LpdestThenPrinterAsLpTakesThem) {

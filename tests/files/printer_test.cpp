@@ -71,6 +71,8 @@ TEST(Printer, ANamedQueueAndADocumentGoToLpAsTheirOwnArguments) {
        "-s\n-o\ndocument-format=application/pdf\n"},
       {"a document to a named queue", Printer("Office Laser"), true,
        "-d\nOffice Laser\n-s\n-o\ndocument-format=application/pdf\n"},
+      {"a raw job to an instance of a queue", Printer("office/duplex"), false,
+       "-d\noffice/duplex\n-s\n-o\nraw\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +86,7 @@ TEST(Printer, ANamedQueueAndADocumentGoToLpAsTheirOwnArguments) {
 }
 
 TEST(Printer, ANameThatCouldPassForAnOptionIsNeverGivenToLp) {
-  for (const char* name : {"-oraw", "pdf/a4", "a\nb"}) {
+  for (const char* name : {"-oraw", "pdf/a4/b", "pdf/-oraw", "a\nb"}) {
     SCOPED_TRACE(name);
     StandInLp lp(StandInLp::capturing());
     const auto failure = Printer(name).print("job");

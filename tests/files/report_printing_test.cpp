@@ -63,6 +63,9 @@ TEST(PrintReportJob, EachQueueGetsTheFormItTakes) {
        "-d\noffice\n-s\n-o\ndocument-format=application/pdf\n", pdf, std::nullopt},
       {"PRINTER names a raw queue", nullptr, "dot", kRawQueue, pdf, StandInLp::capturing(),
        QueueKind::Raw, "-d\ndot\n-s\n-o\nraw\n", raw, std::nullopt},
+      {"LPDEST names an instance of a queue", "office/duplex", nullptr, kPdfDriver, pdf,
+       StandInLp::capturing(), QueueKind::Driver,
+       "-d\noffice/duplex\n-s\n-o\ndocument-format=application/pdf\n", pdf, std::nullopt},
       {"CUPS cannot be asked", nullptr, nullptr, "exit 1", pdf, StandInLp::capturing(),
        QueueKind::Raw, "-s\n-o\nraw\n", raw, std::nullopt},
       {"a queue with a driver and no PDF", nullptr, nullptr, kPdfDriver, "",
@@ -98,7 +101,8 @@ TEST(PrintReportJob, ANamedDestinationThatCouldPassForAnOptionOrAPathIsRefused) 
   const std::vector<Case> cases = {
       {"-oraw", nullptr, "LPDEST does not hold a usable printer name"},
       {"-d", "office", "LPDEST does not hold a usable printer name"},
-      {nullptr, "office/a4", "PRINTER does not hold a usable printer name"},
+      {nullptr, "office/a4/b", "PRINTER does not hold a usable printer name"},
+      {"office/-oraw", nullptr, "LPDEST does not hold a usable printer name"},
       {nullptr, "office\n-oraw", "PRINTER does not hold a usable printer name"},
   };
   for (const Case& c : cases) {

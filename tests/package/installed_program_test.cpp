@@ -99,12 +99,26 @@ TEST_F(InstalledProgram, RunsAWholeAppraisalFromAnEmptyFolderWithTheShippedTexts
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(readFile(record.path() / "stderr"), "");
 
-  // It wrote its two files in the working folder and nothing else there.
-  EXPECT_EQ(folderListing(), "JD.prn KORVELIN.CFG");
+  // It wrote its files in the working folder and nothing else there: the
+  // configuration, the report and its two copies, the PDF made with the
+  // module installed beside the program.
+  EXPECT_EQ(folderListing(), "JD.pdf JD.prn JD.txt KORVELIN.CFG");
   EXPECT_EQ(readFile(folder.path() / "KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
   const std::string report = readFile(folder.path() / "JD.prn");
   EXPECT_NE(report.find("Jane Doe"), std::string::npos);
   EXPECT_NE(report.find("Calm under pressure."), std::string::npos);
+  const std::string pdf = readFile(folder.path() / "JD.pdf");
+  EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 40);
+  EXPECT_NE(readFile(folder.path() / "JD.txt").find("Calm under pressure."), std::string::npos);
+
+  // And again from the report file alone, without a terminal.
+  fs::remove(folder.path() / "JD.pdf");
+  int status = -1;
+  runCommand({"sh", "-c", "cd \"$1\" && exec \"$0\" --pdf JD.prn </dev/null",
+              (installedRoot() / "usr" / "bin" / "korvelin").string(), folder.path().string()},
+             &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(readFile(folder.path() / "JD.pdf").starts_with("%PDF-"));
 }
 
 TEST_F(InstalledProgram, ADescriptionFileInTheFolderWinsOverTheShippedOne) {

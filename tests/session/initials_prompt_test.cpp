@@ -218,9 +218,9 @@ std::optional<FileIdentity> identityOf(const std::string& name) {
 
 TEST_F(ReportFileTest, WritesTheReportAsInitialsPrnForTheOwnerOnly) {
   backend.type("AB\r");
-  EXPECT_EQ(writeReportFile(console, someAppraisal()), "AB.prn");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()).fileName, "AB.prn");
   EXPECT_EQ(row(10, 5, 42), kPrompt + "AB");
-  EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
+  EXPECT_EQ(directoryListing(dir.path()), "AB.pdf\nAB.prn\nAB.txt\n");
   EXPECT_EQ(fileBytes("AB.prn"), fileReport(someAppraisal()));
   EXPECT_EQ(modeOf("AB.prn"), 0600u);
 }
@@ -231,7 +231,7 @@ TEST_F(ReportFileTest, ReplacesAnEarlierFileWholeWhenTheUserAgrees) {
   backend.type("  AB \ry\r");
   writeReportFile(console, someAppraisal());
   EXPECT_EQ(row(12, 1, 42), "AB.prn already exists. Replace it? (Y/N) y");
-  EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
+  EXPECT_EQ(directoryListing(dir.path()), "AB.pdf\nAB.prn\nAB.txt\n");
   EXPECT_EQ(fileBytes("AB.prn"), fileReport(someAppraisal()));
   EXPECT_EQ(modeOf("AB.prn"), 0600u);
 }
@@ -286,9 +286,9 @@ TEST_F(ReportFileTest, AFailureShowsTheReasonAndWaitsForAKey) {
 TEST_F(ReportFileTest, AfterAFailureTheInitialsAreAskedAgain) {
   std::filesystem::create_directory("AB.prn");
   backend.type("AB\r" "Y\r" "x" "CD\r");
-  EXPECT_EQ(writeReportFile(console, someAppraisal()), "CD.prn");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()).fileName, "CD.prn");
   EXPECT_EQ(row(10, 5, 42), kPrompt + "CD");
-  EXPECT_EQ(directoryListing(dir.path()), "AB.prn\nCD.prn\n");
+  EXPECT_EQ(directoryListing(dir.path()), "AB.prn\nCD.pdf\nCD.prn\nCD.txt\n");
   EXPECT_EQ(fileBytes("CD.prn"), fileReport(someAppraisal()));
 }
 
@@ -318,7 +318,7 @@ TEST_F(ReportFileTest, TheReplaceQuestionIsJudgedByTheLastLetterInUpperCase) {
     writeFileBytes("AB.prn", "earlier report");
     keys.type(std::string("AB\r") + c.answer + "\r");
     if (!c.replaces) keys.type("CD\r");
-    const std::string written = writeReportFile(screen, someAppraisal());
+    const std::string written = writeReportFile(screen, someAppraisal()).fileName;
 
     // Below the prompt, after an empty row, the answer read after the question.
     const Screen& asked = keys.screensAtKeyWaits().at(3);
@@ -330,12 +330,12 @@ TEST_F(ReportFileTest, TheReplaceQuestionIsJudgedByTheLastLetterInUpperCase) {
     if (c.replaces) {
       EXPECT_EQ(written, "AB.prn");
       EXPECT_EQ(fileBytes("AB.prn"), fileReport(someAppraisal()));
-      EXPECT_EQ(directoryListing(fresh.path()), "AB.prn\n");
+      EXPECT_EQ(directoryListing(fresh.path()), "AB.pdf\nAB.prn\nAB.txt\n");
     } else {
       // The initials are asked again on a cleared screen.
       EXPECT_EQ(written, "CD.prn");
       EXPECT_EQ(fileBytes("AB.prn"), "earlier report");
-      EXPECT_EQ(directoryListing(fresh.path()), "AB.prn\nCD.prn\n");
+      EXPECT_EQ(directoryListing(fresh.path()), "AB.prn\nCD.pdf\nCD.prn\nCD.txt\n");
       EXPECT_EQ(screen.screen().text(10, 5, 42), kPrompt + "CD");
       EXPECT_EQ(screen.screen().text(12), std::string(80, ' '));
     }
@@ -387,13 +387,15 @@ TEST_F(ReportFileTest, AFileThatChangedWhileTheQuestionWaitedIsNeverReplacedUnas
     }
     EXPECT_EQ(fileBytes("AB.prn"), c.expectedAB != nullptr ? std::string(c.expectedAB)
                                                            : fileReport(someAppraisal()));
-    EXPECT_EQ(directoryListing(fresh.path()), c.expectedAB != nullptr ? "AB.prn\nCD.prn\n" : "AB.prn\n");
+    EXPECT_EQ(directoryListing(fresh.path()), c.expectedAB != nullptr
+                                                  ? "AB.prn\nCD.pdf\nCD.prn\nCD.txt\n"
+                                                  : "AB.pdf\nAB.prn\nAB.txt\n");
   }
 }
 
 TEST_F(ReportFileTest, WithoutAnEarlierFileNothingIsAsked) {
   backend.type("AB\r");
-  EXPECT_EQ(writeReportFile(console, someAppraisal()), "AB.prn");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()).fileName, "AB.prn");
   for (const Screen& shown : backend.screensShown()) {
     EXPECT_EQ(shown.text(12), std::string(80, ' '));
   }

@@ -84,7 +84,7 @@ TEST_F(RecoverySessionTest, BrokenOffAtAnyStepAndContinuedItWritesTheSameReport)
     EXPECT_EQ(first.cursor.row, broken.cursorRow) << testing::dump(first);
     EXPECT_EQ(first.cursor.column, broken.cursorColumn);
     EXPECT_TRUE(first.cursor.visible);
-    fs::remove("AB.prn");
+    for (const char* name : {"AB.prn", "AB.pdf", "AB.txt"}) fs::remove(name);
   }
 }
 

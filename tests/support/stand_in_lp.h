@@ -53,6 +53,22 @@ class StandInLp {
     ::chmod(command.c_str(), 0755);
   }
 
+  // What CUPS is asked about the destination, answered here too, so that
+  // printing never asks the machine's own spooler: lpstat names a server
+  // and the default queue "office"; ipptool says that the queue takes PDF (a
+  // queue with a driver) or only raw bytes (a pass-through queue).
+  enum class Queue { PassThrough, PdfDriver };
+  void answerForQueue(Queue queue) const {
+    add("lpstat", "printf '/run/cups/cups.sock\\nsystem default destination: office\\n'");
+    const std::string formats = queue == Queue::PdfDriver
+                                    ? "application/octet-stream,application/pdf,text/plain"
+                                    : "application/octet-stream,application/vnd.cups-raw";
+    const std::string model = queue == Queue::PdfDriver ? "Generic PDF Printer" : "Dot matrix";
+    add("ipptool", "cat > /dev/null\ncat <<'END'\n"
+                   "        document-format-supported (1setOf mimeMediaType) = " + formats + "\n"
+                   "        printer-make-and-model (textWithoutLanguage) = " + model + "\nEND");
+  }
+
   // The directory of the stand-in commands.
   std::filesystem::path bin() const { return dir_ / "bin"; }
 

@@ -1,0 +1,86 @@
+#include "files/report_conversion.h"
+
+#include <array>
+#include <utility>
+#include <variant>
+
+#include "files/file_placement.h"
+#include "files/regular_file_stream.h"
+#include "files/report_check.h"
+#include "files/report_copies.h"
+#include "files/report_file.h"
+#include "files/report_text.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::string_view kReportExtension = ".prn";
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Writes one copy in place of whatever stands under its name now.
+std::optional<ConversionFailure> replaceCopy(const std::string& name, std::string_view bytes) {
+  std::optional<FileIdentity> earlier;
+  PlacementResult placed{Placement::Failed, identifyFile(name, earlier)};
+  if (!placed.error) placed = saveReportFile(name, bytes, earlier);
+  switch (placed.placement) {
+    case Placement::Placed:
+      return std::nullopt;
+    case Placement::NameChanged:
+      return ConversionFailure{name, "changed while it was being replaced; left as it was"};
+    case Placement::Failed:
+      break;
+  }
+  return ConversionFailure{name, "could not be written: " + placed.error.message()};
+}
+
+}  // namespace
+
+bool isReportFileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.size() <= kReportExtension.size()) return false;
+  const std::string_view extension = name.substr(name.size() - kReportExtension.size());
+  for (std::size_t i = 0; i < extension.size(); ++i) {
+    if (lowerCase(extension[i]) != kReportExtension[i]) return false;
+  }
+  return true;
+}
+
+std::optional<ConversionFailure> convertReportFileBeside(const std::string& path,
+                                                         const ReportPdfSettings& settings,
+                                                         const std::filesystem::path& moduleFile) {
+  if (!isReportFileName(path)) {
+    return ConversionFailure{path, "not a report file: the name does not end in .prn"};
+  }
+  RegularFileStream in(path);
+  if (!in) return ConversionFailure{path, "cannot be read: " + in.error().message()};
+  // One byte more than a report may have, so that a larger file is refused
+  // as such without being read whole.
+  std::string bytes(kLargestReportFile + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return ConversionFailure{path, "cannot be read: a read error"};
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+
+  // Another file would come out as a PDF of whatever it holds, titled as
+  // an appraisal.
+  const ReportCheck check = looksLikeReport(bytes);
+  if (!check.isReport) {
+    return ConversionFailure{path, "not a report written by Korvelin: " + check.reason};
+  }
+  const std::variant<std::string, PdfFailure> pdf = reportPdfInChild(bytes, settings, moduleFile);
+  if (const auto* failure = std::get_if<PdfFailure>(&pdf)) {
+    return ConversionFailure{path, failure->reason};
+  }
+  const std::string text = reportText(bytes);
+  const std::array<std::pair<std::string, const std::string*>, 2> writes{
+      {{copyFileName(path, ".pdf"), &std::get<std::string>(pdf)},
+       {copyFileName(path, ".txt"), &text}}};
+  for (const auto& [name, content] : writes) {
+    if (auto failure = replaceCopy(name, *content)) return failure;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvelin
