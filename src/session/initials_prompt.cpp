@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "console/line_entry.h"
+#include "console/locale_codec.h"
+#include "files/local_file_name.h"
 #include "files/report.h"
 #include "files/report_file.h"
 

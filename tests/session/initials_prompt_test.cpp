@@ -425,7 +425,8 @@ TEST_F(ReportFileTest, TypedInitialsNameTheFileInTheLocalesCharacterSet) {
   const struct {
     const char* locale;
     const char* file;
-  } cases[] = {{"C.UTF-8", "\xc3\x89\xc3\xbc.prn"}, {"C", "Eu.prn"}};
+    const char* stem;
+  } cases[] = {{"C.UTF-8", "\xc3\x89\xc3\xbc.prn", "\xc3\x89\xc3\xbc"}, {"C", "Eu.prn", "Eu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
     const CharacterTypeInUse characterType(c.locale);
@@ -434,9 +435,10 @@ TEST_F(ReportFileTest, TypedInitialsNameTheFileInTheLocalesCharacterSet) {
     ScriptedBackend keys;
     Console screen(keys);
     keys.type("\x90\x81\r");  // É, ü
-    EXPECT_EQ(writeReportFile(screen, someAppraisal()), "\x90\x81.prn");
+    EXPECT_EQ(writeReportFile(screen, someAppraisal()).fileName, "\x90\x81.prn");
     EXPECT_EQ(screen.screen().text(10, 5, 42), kPrompt + "\x90\x81");
-    EXPECT_EQ(directoryListing(fresh.path()), std::string(c.file) + "\n");
+    const std::string stem(c.stem);
+    EXPECT_EQ(directoryListing(fresh.path()), stem + ".pdf\n" + stem + ".prn\n" + stem + ".txt\n");
     EXPECT_EQ(fileBytes(c.file), fileReport(someAppraisal()));
   }
 }
@@ -447,7 +449,7 @@ TEST_F(ReportFileTest, InitialsWrittenAlikeInTheLocaleAskBeforeReplacing) {
   const CharacterTypeInUse characterType("C");
   writeFileBytes("Eu.prn", "earlier report");
   backend.type("\x90\x81\rN\rCD\r");
-  EXPECT_EQ(writeReportFile(console, someAppraisal()), "CD.prn");
+  EXPECT_EQ(writeReportFile(console, someAppraisal()).fileName, "CD.prn");
   EXPECT_EQ(fileBytes("Eu.prn"), "earlier report");
   const Screen& asked = backend.screensAtKeyWaits().at(3);
   EXPECT_EQ(asked.text(12, 1, 40), "\x90\x81.prn already exists. Replace it? (Y/N)");

@@ -88,7 +88,7 @@ struct ReportSavingTest : ::testing::Test {
 
 TEST_F(ReportSavingTest, TheReportAndBothCopiesAreWrittenForTheOwnerOnly) {
   backend.type("AB\r");
-  const SavedReport saved = writeReportFile(console, someAppraisal(), pdf.maker());
+  const SavedReport saved = writeReportFile(console, someAppraisal(), {}, pdf.maker());
   EXPECT_TRUE(backend.scriptDone());
   EXPECT_EQ(saved.fileName, "AB.prn");
   EXPECT_TRUE(saved.copiesNotWritten.empty());
@@ -136,7 +136,7 @@ TEST_F(ReportSavingTest, TheQuestionNamesTheFirstNameTakenAndYesReplacesAllThree
       FakePdf fake;
       for (const char* name : c.earlier) writeFileBytes(name, "earlier");
       keys.type(agree ? "AB\rY\r" : "AB\rN\rCD\r");
-      const SavedReport saved = writeReportFile(screen, someAppraisal(), fake.maker());
+      const SavedReport saved = writeReportFile(screen, someAppraisal(), {}, fake.maker());
       EXPECT_TRUE(keys.scriptDone());
       const std::string question = std::string(c.named) + " already exists. Replace it? (Y/N) ";
       const Screen& asked = keys.screensAtKeyWaits().at(3);
@@ -168,7 +168,7 @@ TEST_F(ReportSavingTest, TheQuestionNamesTheFirstNameTakenAndYesReplacesAllThree
 
 TEST_F(ReportSavingTest, WithNoNameTakenNothingIsAskedAndTheScreenStaysAsItWas) {
   backend.type("AB\r");
-  writeReportFile(console, someAppraisal(), pdf.maker());
+  writeReportFile(console, someAppraisal(), {}, pdf.maker());
   for (const Screen& shown : backend.screensShown()) {
     for (int r = 11; r <= 25; ++r) EXPECT_EQ(shown.text(r), padded("")) << "row " << r;
   }
@@ -185,7 +185,7 @@ TEST_F(ReportSavingTest, ACopysNameTakenWhileTheQuestionWaitedIsAskedAboutAnew) 
     writeFileBytes("AB.pdf", "another copy's PDF");
   });
   backend.type("AB\rY\rY\r");
-  writeReportFile(console, someAppraisal(), pdf.maker());
+  writeReportFile(console, someAppraisal(), {}, pdf.maker());
   EXPECT_TRUE(acted);
   EXPECT_TRUE(backend.scriptDone());
   const Screen& askedAgain = backend.screensAtKeyWaits().at(5);
@@ -211,7 +211,7 @@ TEST_F(ReportSavingTest, ANameTakenJustBeforeTheWriteIsNeverReplacedUnasked) {
     FakePdf fake;
     fake.during = [&] { writeFileBytes(c.taken, "another copy's file"); };
     keys.type(c.askedAbout ? "AB\rY\r" : "AB\r");
-    const SavedReport saved = writeReportFile(screen, someAppraisal(), fake.maker());
+    const SavedReport saved = writeReportFile(screen, someAppraisal(), {}, fake.maker());
     EXPECT_TRUE(keys.scriptDone());
     EXPECT_EQ(fake.calls, 1) << "the PDF is made once";
     EXPECT_EQ(fileBytes("AB.prn"), fileReport());
@@ -231,7 +231,7 @@ TEST_F(ReportSavingTest, ANameTakenJustBeforeTheWriteIsNeverReplacedUnasked) {
 TEST_F(ReportSavingTest, F2AtTheInitialsMakesNoPdfAndWritesNothing) {
   backend.type("A");
   backend.press(extendedKey(scan::F2));
-  EXPECT_THROW(writeReportFile(console, someAppraisal(), pdf.maker()), QuitRequested);
+  EXPECT_THROW(writeReportFile(console, someAppraisal(), {}, pdf.maker()), QuitRequested);
   EXPECT_EQ(pdf.calls, 0);
   EXPECT_EQ(directoryListing(dir.path()), "");
 }
@@ -276,7 +276,7 @@ TEST_F(ReportSavingTest, ACopyThatCannotBeWrittenIsToldAndTheReportStays) {
     keys.type(c.directories.empty() ? "AB\r" : "AB\rY\r");
     keys.type("k");
     const SavedReport saved =
-        writeReportFile(screen, someAppraisal(),
+        writeReportFile(screen, someAppraisal(), {},
                         c.pdfFails ? failingPdf("the PDF module is not installed") : fake.maker());
     EXPECT_EQ(fileBytes("AB.prn"), fileReport()) << "the report file is written all the same";
     tellCopiesNotWritten(screen, saved);
@@ -298,7 +298,7 @@ TEST_F(ReportSavingTest, AnEarlierPdfKeptForWantOfANewOneIsSaidToBeEarlier) {
   writeFileBytes("AB.pdf", "another employee's PDF");
   backend.type("AB\rY\rk");
   const SavedReport saved =
-      writeReportFile(console, someAppraisal(), failingPdf("the PDF could not be made: no font"));
+      writeReportFile(console, someAppraisal(), {}, failingPdf("the PDF could not be made: no font"));
   tellCopiesNotWritten(console, saved);
   EXPECT_EQ(row(14), padded("AB.pdf could not be written: the PDF could not be made: no font"));
   EXPECT_EQ(row(15), padded("The AB.pdf there is an earlier file, not this report."));
@@ -315,7 +315,7 @@ TEST_F(ReportSavingTest, AnEarlierPdfKeptForWantOfANewOneIsSaidToBeEarlier) {
 
 TEST_F(ReportSavingTest, NothingIsToldWhenEveryCopyWasWritten) {
   backend.type("AB\r");
-  const SavedReport saved = writeReportFile(console, someAppraisal(), pdf.maker());
+  const SavedReport saved = writeReportFile(console, someAppraisal(), {}, pdf.maker());
   const int presents = backend.presentCount();
   tellCopiesNotWritten(console, saved);
   EXPECT_EQ(backend.presentCount(), presents) << "no key is awaited";
@@ -325,7 +325,7 @@ TEST_F(ReportSavingTest, NothingIsToldWhenEveryCopyWasWritten) {
 TEST_F(ReportSavingTest, AReportFileThatCannotBeWrittenWritesNoCopy) {
   std::filesystem::create_directory("AB.prn");
   backend.type("AB\rY\r");
-  EXPECT_THROW(writeReportFile(console, someAppraisal(), pdf.maker()), testing::ScriptExhausted);
+  EXPECT_THROW(writeReportFile(console, someAppraisal(), {}, pdf.maker()), testing::ScriptExhausted);
   EXPECT_EQ(row(10, 5, 40), "The report could not be saved in AB.prn:");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
 }
