@@ -62,7 +62,8 @@ std::vector<std::string> terminfoFiles(const std::string& term) {
 std::vector<std::string> localeFiles() {
   std::vector<std::string> files;
   std::error_code error;
-  for (const char* root : {"/usr/lib/locale", "/usr/lib/x86_64-linux-gnu/gconv/gconv-modules.cache"}) {
+  for (const char* root :
+       {"/usr/lib/locale", "/usr/lib/x86_64-linux-gnu/gconv/gconv-modules.cache"}) {
     if (fs::is_regular_file(root, error)) {
       files.push_back(root);
       continue;
@@ -108,7 +109,8 @@ std::vector<std::string> startUpFiles(const Launch& launch) {
     files = mappedFiles(process.pid());
     process.terminate();
   }
-  for (const std::string& file : terminfoFiles(environmentValue(launch, "TERM"))) files.insert(file);
+  for (const std::string& file : terminfoFiles(environmentValue(launch, "TERM")))
+    files.insert(file);
   for (const std::string& file : localeFiles()) files.insert(file);
   return {files.begin(), files.end()};
 }

@@ -87,10 +87,11 @@ Options parse(int argc, char** argv) {
     }
   }
   if (options.korvelin.empty() || options.data.empty()) {
-    throw std::invalid_argument("usage: korvelin_bench --korvelin PATH --data DIR [--runs N] "
-                                "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N] "
-                                "[--paste-samples N] [--paste-only yes] [--pdf-rounds N] "
-                                "[--pdf-only yes]");
+    throw std::invalid_argument(
+        "usage: korvelin_bench --korvelin PATH --data DIR [--runs N] "
+        "[--appraisals N] [--idle-seconds N] [--peers a,b|none] [--cold-runs N] "
+        "[--paste-samples N] [--paste-only yes] [--pdf-rounds N] "
+        "[--pdf-only yes]");
   }
   return options;
 }
@@ -120,10 +121,12 @@ struct WorkingDirectory {
 };
 
 Launch launchOf(std::vector<std::string> argv, const fs::path& directory) {
-  return Launch{std::move(argv), directory.string(),
+  return Launch{std::move(argv),
+                directory.string(),
                 {"TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + directory.string(),
                  "PATH=/usr/local/bin:/usr/bin:/bin"},
-                25, 80};
+                25,
+                80};
 }
 
 bool onPath(const std::string& program) {
@@ -240,8 +243,10 @@ int main(int argc, char** argv) {
     std::cout << "Started " << machineAtStart << "\n\nEnded " << machineLine() << "\n\n"
               << "## Whole program, beside its peers\n\n"
               << comparisonTable(ours, peers) << "\n## Comment editor (korvelin)\n\n"
-              << editorTable(ours) << "\n" << pasteSection << "\n" << pdfSection
-              << "\n## Targets\n\n" << targetTable(ours);
+              << editorTable(ours) << "\n"
+              << pasteSection << "\n"
+              << pdfSection << "\n## Targets\n\n"
+              << targetTable(ours);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "korvelin_bench: " << error.what() << "\n";

@@ -25,8 +25,8 @@ constexpr int kAreaCount = 16;
 constexpr int kAttendanceArea = 6;
 
 constexpr std::array<std::string_view, 8> kCaptions{
-    "(1) Employee Name:", "(2) Title",      "(3) Date Hired:", "(4) Soc. Security No.:",
-    "(5) Department:",    "(6) Manager:",   "(7) Reviewer:",   "(8) Reviewer's Title:"};
+    "(1) Employee Name:", "(2) Title",    "(3) Date Hired:", "(4) Soc. Security No.:",
+    "(5) Department:",    "(6) Manager:", "(7) Reviewer:",   "(8) Reviewer's Title:"};
 constexpr std::array<std::string_view, 8> kFields{
     "Jane Doe", "Fitter", "01-02-2003", "123-45-6789", "Works", "Bob Jones", "Cy Young", "VP"};
 
@@ -91,8 +91,8 @@ void rateAreas(PtyProcess& process) {
 void enterFields(PtyProcess& process) {
   for (std::size_t k = 0; k < kFields.size(); ++k) {
     process.send(std::string(kFields[k]) + kEnter);
-    waitFor(process, k + 1 < kCaptions.size() ? kCaptions[k + 1]
-                                              : "Do you need to change a field? (Y/N)");
+    waitFor(process,
+            k + 1 < kCaptions.size() ? kCaptions[k + 1] : "Do you need to change a field? (Y/N)");
   }
 }
 
@@ -161,14 +161,17 @@ void openCommentEditor(PtyProcess& process) {
   process.send("n" + kEnter);
   rateAreas(process);
   process.awaitScreen(
-      [](const VtScreen& screen) { return screen.shows("Do you need to change a field? (Y/N)") &&
-                                          screen.shows("Overall evaluation:"); },
+      [](const VtScreen& screen) {
+        return screen.shows("Do you need to change a field? (Y/N)") &&
+               screen.shows("Overall evaluation:");
+      },
       "the summary", kAnswerQuiet, kPatience);
   process.send("n" + kEnter);
   waitFor(process, "AREAS NEEDING IMPROVEMENT:");
 }
 
-void measureKorvelinSession(const Launch& launch, const SessionPlan& plan, ProgramFigures& figures) {
+void measureKorvelinSession(const Launch& launch, const SessionPlan& plan,
+                            ProgramFigures& figures) {
   PtyProcess process(launch);
   for (int n = 1; n <= plan.appraisals; ++n) {
     appraise(process, plan, figures, n == 1);

@@ -8,7 +8,7 @@
 namespace korvelin::bench {
 
 struct SessionPlan {
-  int appraisals = 3;      // Esc is measured twice in each
+  int appraisals = 3;  // Esc is measured twice in each
   // Rounds of echoed keys in the first field: 40 keep the text on the
   // field's row (it starts in column 40) and inside the peers' boxes.
   int echoRounds = 5;

@@ -66,7 +66,8 @@ void measureKey(PtyProcess& process, const std::string& key, KeyTimings& into) {
   into.lastByteMicros.push_back(microsBetween(sentAt, *answer.lastAt));
   into.bytes.push_back(static_cast<double>(answer.bytes.size()));
   into.cellsChanged.push_back(process.screen().cellsDifferingFrom(before));
-  into.onCpuMicros.push_back(static_cast<double>(kernelAfter.onCpuNanos - kernelBefore.onCpuNanos) / 1000.0);
+  into.onCpuMicros.push_back(static_cast<double>(kernelAfter.onCpuNanos - kernelBefore.onCpuNanos) /
+                             1000.0);
   into.runQueueMicros.push_back(
       static_cast<double>(kernelAfter.runQueueNanos - kernelBefore.runQueueNanos) / 1000.0);
   if (tracing()) {

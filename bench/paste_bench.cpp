@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "editor/typed_text.h"
@@ -57,7 +57,8 @@ void pasteOnce(PtyProcess& process, const std::string& text, PasteFigures& into,
 // The box as typing the pasted text into an empty box leaves it.
 LineBuffer expectedBox(const std::string& text) {
   LineBuffer buffer;
-  for (int n = 1; n <= kLines; ++n) buffer.lines[static_cast<std::size_t>(n)] = std::string(kWidth, ' ');
+  for (int n = 1; n <= kLines; ++n)
+    buffer.lines[static_cast<std::size_t>(n)] = std::string(kWidth, ' ');
   TextCursor cursor;
   typeText(buffer, editorTextOf(text), cursor, true, kWidth, kLines);
   return buffer;
@@ -121,11 +122,11 @@ std::string format(const char* pattern, double value) {
 
 std::string notesText(std::size_t characters) {
   static const char* const kWords[] = {
-      "the",      "report",   "shows",     "steady",   "progress", "on",       "every",
-      "customer", "account",  "and",       "a",        "clear",    "plan",     "for",
-      "training", "new",      "staff",     "members",  "should",   "reply",    "within",
-      "two",      "working",  "days",      "keep",     "written",  "record",   "of",
-      "each",     "promise",  "made",      "quarterly", "targets", "were",     "met"};
+      "the",      "report",  "shows", "steady",    "progress", "on",     "every",
+      "customer", "account", "and",   "a",         "clear",    "plan",   "for",
+      "training", "new",     "staff", "members",   "should",   "reply",  "within",
+      "two",      "working", "days",  "keep",      "written",  "record", "of",
+      "each",     "promise", "made",  "quarterly", "targets",  "were",   "met"};
   std::string text;
   unsigned state = 12345;
   int wordsInSentence = 0;
@@ -247,9 +248,10 @@ std::string pasteTable(const std::vector<PasteFigures>& figures) {
               format("%.2f×", median(f.onCpuMicros) / median(nano->onCpuMicros));
     }
     std::string right =
-        f.wrongScreens < 0 ? ""
-                           : std::to_string(static_cast<int>(f.quietMicros.size()) - f.wrongScreens) +
-                                 " of " + std::to_string(f.quietMicros.size());
+        f.wrongScreens < 0
+            ? ""
+            : std::to_string(static_cast<int>(f.quietMicros.size()) - f.wrongScreens) + " of " +
+                  std::to_string(f.quietMicros.size());
     if (f.reportRight >= 0) right += f.reportRight == 1 ? "; the report too" : "; the report NOT";
     if (f.program == "korvelin" && nano != nullptr) {
       const bool met = median(f.quietMicros) <= median(nano->quietMicros) &&
@@ -257,11 +259,13 @@ std::string pasteTable(const std::vector<PasteFigures>& figures) {
                        f.reportRight != 0;
       verdicts += "- " + std::to_string(f.characters) +
                   " characters: time and CPU at or below nano's, the box (and for the last "
-                  "size the report) exactly the text that fits: " + (met ? "met" : "MISSED") + "\n";
+                  "size the report) exactly the text that fits: " +
+                  (met ? "met" : "MISSED") + "\n";
     }
     table += "| " + f.program + " | " + std::to_string(f.characters) + " | " +
-             (f.bracketed ? "yes" : "no") + " | " + format("%.3f ms", median(f.quietMicros) / 1000) +
-             " | " + format("%.3f ms", median(f.onCpuMicros) / 1000) + " | " +
+             (f.bracketed ? "yes" : "no") + " | " +
+             format("%.3f ms", median(f.quietMicros) / 1000) + " | " +
+             format("%.3f ms", median(f.onCpuMicros) / 1000) + " | " +
              format("%.0f", median(f.bytes)) + " | " + format("%.0f", median(f.writes)) + " | " +
              ratio + " | " + right + " |\n";
   }

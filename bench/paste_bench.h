@@ -19,7 +19,7 @@ struct PasteFigures {
   std::vector<double> quietMicros;  // from the paste to its output's last byte
   std::vector<double> onCpuMicros;  // the program's processor time for it
   std::vector<double> bytes;
-  std::vector<double> writes;       // write system calls
+  std::vector<double> writes;  // write system calls
   // Korvelin only: pastes after which the box did not show exactly the text
   // that fits, word-wrapped as typing it would.
   int wrongScreens = -1;

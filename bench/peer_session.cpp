@@ -17,7 +17,8 @@ void measurePeerSession(const Launch& launch, int echoRounds, int echoPerRound, 
   figures.idle = measureIdle(process, idleSeconds);
   figures.peakResidentKib = peakResidentKib(process.pid());
   process.send("\r");
-  if (!process.awaitExit(kPatience)) throw std::runtime_error(launch.argv[0] + " did not end on Enter");
+  if (!process.awaitExit(kPatience))
+    throw std::runtime_error(launch.argv[0] + " did not end on Enter");
 }
 
 }  // namespace korvelin::bench

@@ -10,9 +10,9 @@
 namespace korvelin::bench {
 
 struct ThreadTotals {
-  std::uint64_t onCpuNanos = 0;        // first field of task/*/schedstat
-  std::uint64_t runQueueNanos = 0;     // second: ready to run, waiting for a processor
-  std::uint64_t contextSwitches = 0;   // voluntary + nonvoluntary, all threads
+  std::uint64_t onCpuNanos = 0;       // first field of task/*/schedstat
+  std::uint64_t runQueueNanos = 0;    // second: ready to run, waiting for a processor
+  std::uint64_t contextSwitches = 0;  // voluntary + nonvoluntary, all threads
 };
 
 // Sums over every thread of `pid`. Throws std::runtime_error when the

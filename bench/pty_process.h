@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 double microsBetween(Clock::time_point from, Clock::time_point to);
 
 struct Launch {
-  std::vector<std::string> argv;       // argv[0] is looked up on PATH
-  std::string directory;               // the working directory
+  std::vector<std::string> argv;         // argv[0] is looked up on PATH
+  std::string directory;                 // the working directory
   std::vector<std::string> environment;  // the whole environment, NAME=value
   int rows = 25;
   int columns = 80;

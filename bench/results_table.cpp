@@ -31,35 +31,65 @@ std::vector<Row> comparisonRows() {
   const auto count = [](double value) { return format("%.0f", value); };
   const auto oneDecimal = [](double value) { return format("%.1f", value); };
   const auto wholeKib = [](double value) { return format("%.0f KiB", value); };
-  const auto mib = [](double kib) { return format("%.2f MiB", kib / 1024.0) + format(" (%.0f KiB)", kib); };
+  const auto mib = [](double kib) {
+    return format("%.2f MiB", kib / 1024.0) + format(" (%.0f KiB)", kib);
+  };
   return {
-      {"start-up to first screen, median", [](const ProgramFigures& f) { return median(f.startUp.lastByteMicros); }, ms},
-      {"start-up to first screen, p95", [](const ProgramFigures& f) { return percentile(f.startUp.lastByteMicros, 95); }, ms},
-      {"first screen, bytes", [](const ProgramFigures& f) { return median(f.startUp.bytes); }, count},
-      {"cold start-up (start-up files evicted), median", [](const ProgramFigures& f) { return median(f.coldStartUp.lastByteMicros); }, ms},
-      {"cold start-up (start-up files evicted), p95", [](const ProgramFigures& f) { return percentile(f.coldStartUp.lastByteMicros, 95); }, ms},
-      {"start-up files still cached after eviction, median", [](const ProgramFigures& f) { return median(f.cachedAfterEvictionBytes) / 1024.0; }, wholeKib},
-      {"echo, first byte, median", [](const ProgramFigures& f) { return median(f.echo.firstByteMicros); }, ms},
-      {"echo, first byte, p95", [](const ProgramFigures& f) { return percentile(f.echo.firstByteMicros, 95); }, ms},
-      {"echo, last byte, median", [](const ProgramFigures& f) { return median(f.echo.lastByteMicros); }, ms},
-      {"echo, last byte, p95", [](const ProgramFigures& f) { return percentile(f.echo.lastByteMicros, 95); }, ms},
-      {"echo, program on-CPU per key, median", [](const ProgramFigures& f) { return median(f.echo.onCpuMicros); }, ms},
-      {"echo, program waiting for a CPU per key, p95", [](const ProgramFigures& f) { return percentile(f.echo.runQueueMicros, 95); }, ms},
-      {"echo, program waiting for a CPU per key, max", [](const ProgramFigures& f) { return maximum(f.echo.runQueueMicros); }, ms},
-      {"echo, bytes per key, median", [](const ProgramFigures& f) { return median(f.echo.bytes); }, count},
-      {"echo, bytes per key, mean", [](const ProgramFigures& f) { return mean(f.echo.bytes); }, oneDecimal},
-      {"idle, on-CPU ns per second", [](const ProgramFigures& f) -> std::optional<double> {
+      {"start-up to first screen, median",
+       [](const ProgramFigures& f) { return median(f.startUp.lastByteMicros); }, ms},
+      {"start-up to first screen, p95",
+       [](const ProgramFigures& f) { return percentile(f.startUp.lastByteMicros, 95); }, ms},
+      {"first screen, bytes", [](const ProgramFigures& f) { return median(f.startUp.bytes); },
+       count},
+      {"cold start-up (start-up files evicted), median",
+       [](const ProgramFigures& f) { return median(f.coldStartUp.lastByteMicros); }, ms},
+      {"cold start-up (start-up files evicted), p95",
+       [](const ProgramFigures& f) { return percentile(f.coldStartUp.lastByteMicros, 95); }, ms},
+      {"start-up files still cached after eviction, median",
+       [](const ProgramFigures& f) { return median(f.cachedAfterEvictionBytes) / 1024.0; },
+       wholeKib},
+      {"echo, first byte, median",
+       [](const ProgramFigures& f) { return median(f.echo.firstByteMicros); }, ms},
+      {"echo, first byte, p95",
+       [](const ProgramFigures& f) { return percentile(f.echo.firstByteMicros, 95); }, ms},
+      {"echo, last byte, median",
+       [](const ProgramFigures& f) { return median(f.echo.lastByteMicros); }, ms},
+      {"echo, last byte, p95",
+       [](const ProgramFigures& f) { return percentile(f.echo.lastByteMicros, 95); }, ms},
+      {"echo, program on-CPU per key, median",
+       [](const ProgramFigures& f) { return median(f.echo.onCpuMicros); }, ms},
+      {"echo, program waiting for a CPU per key, p95",
+       [](const ProgramFigures& f) { return percentile(f.echo.runQueueMicros, 95); }, ms},
+      {"echo, program waiting for a CPU per key, max",
+       [](const ProgramFigures& f) { return maximum(f.echo.runQueueMicros); }, ms},
+      {"echo, bytes per key, median", [](const ProgramFigures& f) { return median(f.echo.bytes); },
+       count},
+      {"echo, bytes per key, mean", [](const ProgramFigures& f) { return mean(f.echo.bytes); },
+       oneDecimal},
+      {"idle, on-CPU ns per second",
+       [](const ProgramFigures& f) -> std::optional<double> {
          if (!f.idle) return std::nullopt;
-         return f.idle->onCpuNanosPerSecond; }, count},
-      {"idle, context switches per second", [](const ProgramFigures& f) -> std::optional<double> {
+         return f.idle->onCpuNanosPerSecond;
+       },
+       count},
+      {"idle, context switches per second",
+       [](const ProgramFigures& f) -> std::optional<double> {
          if (!f.idle) return std::nullopt;
-         return f.idle->contextSwitchesPerSecond; }, [](double v) { return format("%.2f", v); }},
-      {"idle, bytes written", [](const ProgramFigures& f) -> std::optional<double> {
+         return f.idle->contextSwitchesPerSecond;
+       },
+       [](double v) { return format("%.2f", v); }},
+      {"idle, bytes written",
+       [](const ProgramFigures& f) -> std::optional<double> {
          if (!f.idle) return std::nullopt;
-         return static_cast<double>(f.idle->bytesWritten); }, count},
-      {"peak resident memory (VmHWM)", [](const ProgramFigures& f) -> std::optional<double> {
+         return static_cast<double>(f.idle->bytesWritten);
+       },
+       count},
+      {"peak resident memory (VmHWM)",
+       [](const ProgramFigures& f) -> std::optional<double> {
          if (!f.peakResidentKib) return std::nullopt;
-         return static_cast<double>(*f.peakResidentKib); }, mib},
+         return static_cast<double>(*f.peakResidentKib);
+       },
+       mib},
   };
 }
 
@@ -122,7 +152,8 @@ std::string targetTable(const ProgramFigures& ours) {
   if (ours.idle) {
     line("idle: 0 on-CPU time while waiting for a key",
          format("%.0f ns/s", ours.idle->onCpuNanosPerSecond), ours.idle->onCpuNanosPerSecond == 0);
-    line("idle: 0 wake-ups per second", format("%.2f switches/s", ours.idle->contextSwitchesPerSecond),
+    line("idle: 0 wake-ups per second",
+         format("%.2f switches/s", ours.idle->contextSwitchesPerSecond),
          ours.idle->contextSwitchesPerSecond == 0);
   }
   // The first key sets the field's colour; every later one is judged.
@@ -130,7 +161,8 @@ std::string targetTable(const ProgramFigures& ours) {
                                       ours.echo.bytes.end());
   const double echoMaxBytes = maximum(laterKeys);
   line("echo: 1 byte per echoed character once its colour is set (all keys but the first)",
-       format("at most %.0f B", echoMaxBytes) + format(" (first key %.0f B)", ours.echo.bytes.empty() ? NAN : ours.echo.bytes[0]),
+       format("at most %.0f B", echoMaxBytes) +
+           format(" (first key %.0f B)", ours.echo.bytes.empty() ? NAN : ours.echo.bytes[0]),
        echoMaxBytes <= 1);
   const double echoMedian = median(ours.echo.firstByteMicros);
   line("echo: first byte, median at most 0.2 ms", millis(echoMedian), echoMedian <= 200);
@@ -163,7 +195,8 @@ std::string targetTable(const ProgramFigures& ours) {
   line("title screen at most 1.5 KB (1536 B)", format("%.0f B", title), title <= 1536);
   if (ours.peakResidentKib) {
     line("peak resident memory at most 3 MB (3072 KiB)",
-         format("%.0f KiB", static_cast<double>(*ours.peakResidentKib)), *ours.peakResidentKib <= 3072);
+         format("%.0f KiB", static_cast<double>(*ours.peakResidentKib)),
+         *ours.peakResidentKib <= 3072);
   }
   return out;
 }

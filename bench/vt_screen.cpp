@@ -159,7 +159,8 @@ int VtScreen::param(std::size_t index, int fallback) const {
     start = semicolon + 1;
   }
   const std::size_t end = rest.find(';', start);
-  const std::string_view field = rest.substr(start, end == std::string_view::npos ? end : end - start);
+  const std::string_view field =
+      rest.substr(start, end == std::string_view::npos ? end : end - start);
   if (field.empty() || field[0] < '0' || field[0] > '9') return fallback;
   const int value = std::atoi(std::string(field).c_str());
   return value == 0 ? fallback : value;

@@ -44,7 +44,9 @@ class VtScreen {
   void scrollDown(int top, int bottom, int count);
   void eraseCells(int row, int from, int to);
   int param(std::size_t index, int fallback) const;
-  std::string& cell(int row, int column) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
+  std::string& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  }
   const std::string& cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row * columns_ + column)];
   }

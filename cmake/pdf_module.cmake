@@ -5,7 +5,8 @@
 # folder src/files/pdf_module/, which the program's own library leaves out.
 #
 # As built it stands beside the program in the build directory; installed,
-# in ${CMAKE_INSTALL_LIBDIR}/korvelin/, found relative to the program.
+# in ${KORVELIN_PDF_MODULE_DIR} (see CMakeLists.txt), found relative to the
+# program.
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KORVELIN_PDF_LIBRARIES REQUIRED IMPORTED_TARGET
@@ -29,5 +30,5 @@ target_link_options(korvelin_pdf PRIVATE -Wl,--no-undefined -Wl,--gc-sections)
 add_dependencies(korvelin korvelin_pdf)
 # A shared library is not run: read-only, as Debian installs libraries.
 install(TARGETS korvelin_pdf
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/korvelin
+  LIBRARY DESTINATION ${KORVELIN_PDF_MODULE_DIR}
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -32,6 +32,8 @@ BUILD_PACKAGES+=(pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev)
 # locales: the locale sources from which the tests build ISO-8859-1 and
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)
+# The format check of the code.
+TEST_PACKAGES+=(clang-format)
 # The installed-program tests: the manual page linters, man itself, and what
 # builds, lints and unpacks the Debian package (dpkg-shlibdeps is in dpkg-dev).
 TEST_PACKAGES+=(mandoc groff-base man-db dpkg-dev binutils lintian)

@@ -19,6 +19,11 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # Checked before the long run, so that a missing compiler is named at once.
 if [ "$fuzz_seconds" -gt 0 ]; then ensure_fuzzer_toolchain; fi
 
+# One format for the code (.clang-format): a file clang-format would change
+# fails the run, naming the file and the line.
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
+
 build=build-test
 # A warning fails the build: the code is kept free of them.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_SANITIZE=ON -DKORVELIN_TESTS=ON \

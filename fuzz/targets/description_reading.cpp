@@ -90,9 +90,9 @@ void checkReaderInPieces(std::string_view content, std::uint8_t sizes,
   }
   require(!reader.failed(), "reading from memory never fails");
   if (lines != expected) {
-    invariantBroken("the reader's lines are those of the reference split",
-                    std::to_string(lines.size()) + " lines against " +
-                        std::to_string(expected.size()));
+    invariantBroken(
+        "the reader's lines are those of the reference split",
+        std::to_string(lines.size()) + " lines against " + std::to_string(expected.size()));
   }
 }
 
@@ -196,8 +196,8 @@ void checkShownFile(std::string_view content, int halts, const std::vector<std::
   }
 
   // A halt is possible before every line; the keys beyond those are left.
-  const std::size_t haltsMade = std::min<std::size_t>(static_cast<std::size_t>(halts),
-                                                      expected.size());
+  const std::size_t haltsMade =
+      std::min<std::size_t>(static_cast<std::size_t>(halts), expected.size());
   std::size_t keysLeft = 0;
   while (!backend.scriptDone()) {
     console.waitKey();

@@ -55,36 +55,36 @@ struct Capability {
 // in keypad transmit mode; the first table is none at all (common variants
 // only).
 constexpr Capability kXterm[] = {
-    {"kcuu1", "\x1bOA"},   {"kcud1", "\x1bOB"},   {"kcub1", "\x1bOD"},    {"kcuf1", "\x1bOC"},
-    {"khome", "\x1bOH"},   {"kend", "\x1bOF"},    {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},
-    {"kpp", "\x1b[5~"},    {"knp", "\x1b[6~"},    {"kf1", "\x1bOP"},      {"kf2", "\x1bOQ"},
-    {"kf3", "\x1bOR"},     {"kf4", "\x1bOS"},     {"kf5", "\x1b[15~"},    {"kf6", "\x1b[17~"},
-    {"kf7", "\x1b[18~"},   {"kf8", "\x1b[19~"},   {"kf9", "\x1b[20~"},    {"kf10", "\x1b[21~"},
-    {"kf11", "\x1b[23~"},  {"kf12", "\x1b[24~"},  {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
+    {"kcuu1", "\x1bOA"},  {"kcud1", "\x1bOB"},  {"kcub1", "\x1bOD"},    {"kcuf1", "\x1bOC"},
+    {"khome", "\x1bOH"},  {"kend", "\x1bOF"},   {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},
+    {"kpp", "\x1b[5~"},   {"knp", "\x1b[6~"},   {"kf1", "\x1bOP"},      {"kf2", "\x1bOQ"},
+    {"kf3", "\x1bOR"},    {"kf4", "\x1bOS"},    {"kf5", "\x1b[15~"},    {"kf6", "\x1b[17~"},
+    {"kf7", "\x1b[18~"},  {"kf8", "\x1b[19~"},  {"kf9", "\x1b[20~"},    {"kf10", "\x1b[21~"},
+    {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
 };
 constexpr Capability kLinux[] = {
-    {"kcuu1", "\x1b[A"},   {"kcud1", "\x1b[B"},   {"kcub1", "\x1b[D"},   {"kcuf1", "\x1b[C"},
-    {"khome", "\x1b[1~"},  {"kend", "\x1b[4~"},   {"kich1", "\x1b[2~"},  {"kdch1", "\x1b[3~"},
-    {"kpp", "\x1b[5~"},    {"knp", "\x1b[6~"},    {"kf1", "\x1b[[A"},    {"kf2", "\x1b[[B"},
-    {"kf3", "\x1b[[C"},    {"kf4", "\x1b[[D"},    {"kf5", "\x1b[[E"},    {"kf6", "\x1b[17~"},
-    {"kf7", "\x1b[18~"},   {"kf8", "\x1b[19~"},   {"kf9", "\x1b[20~"},   {"kf10", "\x1b[21~"},
-    {"kf11", "\x1b[23~"},  {"kf12", "\x1b[24~"},
+    {"kcuu1", "\x1b[A"},  {"kcud1", "\x1b[B"},  {"kcub1", "\x1b[D"},  {"kcuf1", "\x1b[C"},
+    {"khome", "\x1b[1~"}, {"kend", "\x1b[4~"},  {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+    {"kpp", "\x1b[5~"},   {"knp", "\x1b[6~"},   {"kf1", "\x1b[[A"},   {"kf2", "\x1b[[B"},
+    {"kf3", "\x1b[[C"},   {"kf4", "\x1b[[D"},   {"kf5", "\x1b[[E"},   {"kf6", "\x1b[17~"},
+    {"kf7", "\x1b[18~"},  {"kf8", "\x1b[19~"},  {"kf9", "\x1b[20~"},  {"kf10", "\x1b[21~"},
+    {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"},
 };
 constexpr Capability kTmux[] = {
-    {"kcuu1", "\x1bOA"},   {"kcud1", "\x1bOB"},   {"kcub1", "\x1bOD"},    {"kcuf1", "\x1bOC"},
-    {"khome", "\x1b[1~"},  {"kend", "\x1b[4~"},   {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},
-    {"kpp", "\x1b[5~"},    {"knp", "\x1b[6~"},    {"kf1", "\x1bOP"},      {"kf2", "\x1bOQ"},
-    {"kf3", "\x1bOR"},     {"kf4", "\x1bOS"},     {"kf5", "\x1b[15~"},    {"kf6", "\x1b[17~"},
-    {"kf7", "\x1b[18~"},   {"kf8", "\x1b[19~"},   {"kf9", "\x1b[20~"},    {"kf10", "\x1b[21~"},
-    {"kf11", "\x1b[23~"},  {"kf12", "\x1b[24~"},  {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
+    {"kcuu1", "\x1bOA"},  {"kcud1", "\x1bOB"},  {"kcub1", "\x1bOD"},    {"kcuf1", "\x1bOC"},
+    {"khome", "\x1b[1~"}, {"kend", "\x1b[4~"},  {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},
+    {"kpp", "\x1b[5~"},   {"knp", "\x1b[6~"},   {"kf1", "\x1bOP"},      {"kf2", "\x1bOQ"},
+    {"kf3", "\x1bOR"},    {"kf4", "\x1bOS"},    {"kf5", "\x1b[15~"},    {"kf6", "\x1b[17~"},
+    {"kf7", "\x1b[18~"},  {"kf8", "\x1b[19~"},  {"kf9", "\x1b[20~"},    {"kf10", "\x1b[21~"},
+    {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
 };
 constexpr Capability kRxvt[] = {
-    {"kcuu1", "\x1b[A"},   {"kcud1", "\x1b[B"},   {"kcub1", "\x1b[D"},   {"kcuf1", "\x1b[C"},
-    {"khome", "\x1b[7~"},  {"kend", "\x1b[8~"},   {"kich1", "\x1b[2~"},  {"kdch1", "\x1b[3~"},
-    {"kpp", "\x1b[5~"},    {"knp", "\x1b[6~"},    {"kf1", "\x1b[11~"},   {"kf2", "\x1b[12~"},
-    {"kf3", "\x1b[13~"},   {"kf4", "\x1b[14~"},   {"kf5", "\x1b[15~"},   {"kf6", "\x1b[17~"},
-    {"kf7", "\x1b[18~"},   {"kf8", "\x1b[19~"},   {"kf9", "\x1b[20~"},   {"kf10", "\x1b[21~"},
-    {"kf11", "\x1b[23~"},  {"kf12", "\x1b[24~"},  {"kLFT5", "\x1bOd"},   {"kRIT5", "\x1bOc"},
+    {"kcuu1", "\x1b[A"},  {"kcud1", "\x1b[B"},  {"kcub1", "\x1b[D"},  {"kcuf1", "\x1b[C"},
+    {"khome", "\x1b[7~"}, {"kend", "\x1b[8~"},  {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+    {"kpp", "\x1b[5~"},   {"knp", "\x1b[6~"},   {"kf1", "\x1b[11~"},  {"kf2", "\x1b[12~"},
+    {"kf3", "\x1b[13~"},  {"kf4", "\x1b[14~"},  {"kf5", "\x1b[15~"},  {"kf6", "\x1b[17~"},
+    {"kf7", "\x1b[18~"},  {"kf8", "\x1b[19~"},  {"kf9", "\x1b[20~"},  {"kf10", "\x1b[21~"},
+    {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kLFT5", "\x1bOd"},  {"kRIT5", "\x1bOc"},
 };
 
 template <std::size_t N>
@@ -99,11 +99,16 @@ KeyTable tableOf(const Capability (&capabilities)[N]) {
 
 KeyTable chooseTable(std::uint8_t choice) {
   switch (choice % 5) {
-    case 1: return tableOf(kXterm);
-    case 2: return tableOf(kLinux);
-    case 3: return tableOf(kTmux);
-    case 4: return tableOf(kRxvt);
-    default: return buildKeyTable([](const char*) { return std::string{}; });
+    case 1:
+      return tableOf(kXterm);
+    case 2:
+      return tableOf(kLinux);
+    case 3:
+      return tableOf(kTmux);
+    case 4:
+      return tableOf(kRxvt);
+    default:
+      return buildKeyTable([](const char*) { return std::string{}; });
   }
 }
 
@@ -154,8 +159,7 @@ std::vector<KeyText> decodeWhole(std::string_view bytes, const KeyTable& table) 
 // What the flush of an incomplete tail promises: a leading Esc is the Esc
 // key on its own and the bytes behind it are decoded afresh; a tail that
 // does not start with Esc is one broken character, which is dropped.
-void checkFlush(std::string_view tail, const std::vector<KeyText>& flushed,
-                const KeyTable& table) {
+void checkFlush(std::string_view tail, const std::vector<KeyText>& flushed, const KeyTable& table) {
   std::vector<KeyText> expected;
   if (tail[0] == '\x1b') {
     expected.emplace_back(1, '\x1b');
@@ -230,11 +234,11 @@ void checkKeyTexts(const std::vector<KeyText>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const KeyText& key = keys[i];
     const bool ordinary = key.size() == 1 && key[0] != '\0';
-    const bool extended = key.size() == 2 && key[0] == '\0' &&
-                          isExtendedScanCode(static_cast<std::uint8_t>(key[1]));
+    const bool extended =
+        key.size() == 2 && key[0] == '\0' && isExtendedScanCode(static_cast<std::uint8_t>(key[1]));
     if (!ordinary && !extended) {
-      std::string detail = "key " + std::to_string(i + 1) + " has " +
-                           std::to_string(key.size()) + " bytes:";
+      std::string detail =
+          "key " + std::to_string(i + 1) + " has " + std::to_string(key.size()) + " bytes:";
       for (char c : key) {
         detail += ' ';
         detail += std::to_string(static_cast<unsigned char>(c));

@@ -36,8 +36,8 @@ const BracketedPaste kMarks{"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201
 
 KeyTable xtermTable() {
   const std::vector<std::pair<std::string, std::string>> terminfo = {
-      {"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"}, {"kcub1", "\x1bOD"},   {"kcuf1", "\x1bOC"},
-      {"khome", "\x1bOH"}, {"kend", "\x1bOF"},  {"kich1", "\x1b[2~"},  {"kdch1", "\x1b[3~"},
+      {"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"}, {"kcub1", "\x1bOD"},    {"kcuf1", "\x1bOC"},
+      {"khome", "\x1bOH"}, {"kend", "\x1bOF"},  {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},
       {"kf2", "\x1bOQ"},   {"kf9", "\x1b[20~"}, {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
   };
   return buildKeyTable([&](const char* name) {
@@ -109,9 +109,9 @@ void fuzzPasteReading(const std::uint8_t* data, std::size_t size) {
 
   for (const Reading& split : splits) {
     if (split.keys != keys || split.left != pending || split.inPaste != oneRead.inPaste()) {
-      invariantBroken("the split of the reads does not matter",
-                      std::to_string(split.keys.size()) + " keys against " +
-                          std::to_string(keys.size()));
+      invariantBroken(
+          "the split of the reads does not matter",
+          std::to_string(split.keys.size()) + " keys against " + std::to_string(keys.size()));
     }
   }
   require(cycled.keys == keys, "the split of the reads does not matter");

@@ -44,7 +44,8 @@ void checkBounds(const SavedAppraisal& saved) {
   const Appraisal& appraisal = saved.appraisal;
   const Progress progress = saved.progress;
   for (int k = 1; k <= 8; ++k) {
-    require(vitalStatistic(appraisal, k).size() <= recovery::kMaxFieldBytes, "a field fits its bound");
+    require(vitalStatistic(appraisal, k).size() <= recovery::kMaxFieldBytes,
+            "a field fits its bound");
   }
   int rated = 0;
   for (int area = 1; area <= kAreaCount; ++area) {
@@ -57,7 +58,8 @@ void checkBounds(const SavedAppraisal& saved) {
     ++rated;
     bool onScale = false;
     for (const Rating& rating : kRatingScale) {
-      onScale = onScale || (rating.shortLabel == label && rating.points == appraisal.areaPoints[at(area - 1)]);
+      onScale = onScale ||
+                (rating.shortLabel == label && rating.points == appraisal.areaPoints[at(area - 1)]);
     }
     require(onScale, "a rating is one of the scale with its points");
   }
@@ -75,7 +77,8 @@ void checkBounds(const SavedAppraisal& saved) {
     for (int n = 0; n < 25; ++n) {
       const std::string& line = list->lines[at(n)];
       const bool slot = n >= 1 && n <= recovery::kCommentLines && list->count > 0;
-      require(line.size() == (slot ? 69u : 0u), "an ended section's lines are 69 characters, others none");
+      require(line.size() == (slot ? 69u : 0u),
+              "an ended section's lines are 69 characters, others none");
     }
   }
   require((appraisal.improvementComments.count > 0) == (progress.stage >= Stage::Strengths),
@@ -88,7 +91,8 @@ void checkBounds(const SavedAppraisal& saved) {
                 saved.editor.cursor.column <= recovery::kCommentWidth + 1,
             "the editor's cursor is inside its lines");
     for (int n = 1; n <= recovery::kCommentLines; ++n) {
-      require(saved.editor.lines.lines[at(n)].size() == 69u, "the editor's lines are 69 characters");
+      require(saved.editor.lines.lines[at(n)].size() == 69u,
+              "the editor's lines are 69 characters");
     }
   }
 }
@@ -122,8 +126,9 @@ SavedAppraisal recordFrom(ByteReader& bytes) {
   saved.progress.position = stage == Stage::VitalStatistics ? bytes.takeInRange(1, 8)
                             : stage == Stage::AreaPass      ? bytes.takeInRange(1, kAreaCount)
                                                             : 0;
-  saved.savedAt = {bytes.takeInRange(1970, 2100), bytes.takeInRange(1, 12), bytes.takeInRange(1, 31),
-                   bytes.takeInRange(0, 23),      bytes.takeInRange(0, 59), bytes.takeInRange(0, 59)};
+  saved.savedAt = {bytes.takeInRange(1970, 2100), bytes.takeInRange(1, 12),
+                   bytes.takeInRange(1, 31),      bytes.takeInRange(0, 23),
+                   bytes.takeInRange(0, 59),      bytes.takeInRange(0, 59)};
   Appraisal& appraisal = saved.appraisal;
   const int fields = stage == Stage::VitalStatistics ? saved.progress.position - 1 : 8;
   for (int k = 1; k <= fields; ++k) vitalStatistic(appraisal, k) = textFrom(bytes, 255);
@@ -164,7 +169,8 @@ void fuzzRecoveryReading(const std::uint8_t* data, std::size_t size) {
   const std::string written = recoveryText(recordFrom(bytes));
   const std::optional<SavedAppraisal> read = readRecoveryText(written);
   if (!read) invariantBroken("the writer's text is read back", written);
-  if (recoveryText(*read) != written) invariantBroken("the text read back is written the same", written);
+  if (recoveryText(*read) != written)
+    invariantBroken("the text read back is written the same", written);
 }
 
 }  // namespace korvelin::fuzz

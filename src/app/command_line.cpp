@@ -36,7 +36,8 @@ CommandLine interpretCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   if (!arguments.empty() && arguments.front() == "--pdf") {
     if (arguments.size() == 1) {
-      return CommandLine{CommandLineRequest::Refused, "--pdf",
+      return CommandLine{CommandLineRequest::Refused,
+                         "--pdf",
                          "korvelin: --pdf needs the report files to convert (FILE.prn ...)\n" +
                              std::string(kHelpHint),
                          {}};
@@ -47,12 +48,13 @@ CommandLine interpretCommandLine(std::span<const std::string_view> arguments) {
   }
   for (const std::string_view argument : arguments) {
     if (argument != "--help" && argument != "--version") {
-      return CommandLine{CommandLineRequest::Refused, std::string(argument),
-                         refusalText(argument), {}};
+      return CommandLine{
+          CommandLineRequest::Refused, std::string(argument), refusalText(argument), {}};
     }
   }
   if (!arguments.empty()) {
-    line.request = arguments.front() == "--help" ? CommandLineRequest::Help : CommandLineRequest::Version;
+    line.request =
+        arguments.front() == "--help" ? CommandLineRequest::Help : CommandLineRequest::Version;
   }
   return line;
 }
@@ -116,9 +118,9 @@ std::optional<int> answerCommandLine(int argc, char* argv[], std::FILE* out, std
     case CommandLineRequest::Help: {
       // The second place is the shipped directory, when it is known.
       const std::vector<std::string> places = descriptionPlaces();
-      const std::string shipped = places.size() > 1
-                                      ? places[1]
-                                      : std::string(kShippedDataFromProgram) + " beside the program";
+      const std::string shipped =
+          places.size() > 1 ? places[1]
+                            : std::string(kShippedDataFromProgram) + " beside the program";
       std::fputs(usageText(shipped).c_str(), out);
       break;
     }

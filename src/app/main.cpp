@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // Answered before the terminal check: --help, --version and --pdf need none.
-  if (const auto answered = korvelin::answerCommandLine(argc, argv, stdout, stderr)) return *answered;
+  if (const auto answered = korvelin::answerCommandLine(argc, argv, stdout, stderr))
+    return *answered;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("korvelin: must be started on a terminal\n", stderr);
     return 2;

@@ -28,7 +28,8 @@ std::size_t takeKeysBefore(std::string& pending, std::size_t end, const KeyTable
   std::size_t at = 0;
   while (at < end) {
     DecodeResult result = decodeKey(bytes.substr(at), table, codec);
-    if (result.status == DecodeStatus::NeedMore) result = flushIncomplete(bytes.substr(at, end - at));
+    if (result.status == DecodeStatus::NeedMore)
+      result = flushIncomplete(bytes.substr(at, end - at));
     if (result.status == DecodeStatus::Key) keys.push_back(std::move(result.key));
     if (result.status == DecodeStatus::Refused && refused != nullptr) ++*refused;
     at += result.length;
@@ -85,7 +86,8 @@ std::vector<KeyText> PasteReader::take(std::string& pending, const KeyTable& tab
     if (!inPaste_) {
       const std::size_t begin = pending.find(marks_.begin);
       if (begin == std::string::npos) {
-        for (KeyText& key : takeKeys(pending, table, codec, refused)) keys.push_back(std::move(key));
+        for (KeyText& key : takeKeys(pending, table, codec, refused))
+          keys.push_back(std::move(key));
         return keys;
       }
       if (takeKeysBefore(pending, begin, table, codec, refused, keys) > begin) continue;

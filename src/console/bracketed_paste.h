@@ -58,8 +58,7 @@ class PasteReader {
   // set of `codec`; those the screen cannot hold, pasted ones too, are
   // counted into `refused` when given.
   std::vector<KeyText> take(std::string& pending, const KeyTable& table,
-                            const LocaleCodec& codec = LocaleCodec::utf8(),
-                            int* refused = nullptr);
+                            const LocaleCodec& codec = LocaleCodec::utf8(), int* refused = nullptr);
 
   // A paste has begun and not ended: the bytes that wait are its text, not
   // an incomplete key to be given up after a pause.

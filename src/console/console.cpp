@@ -18,7 +18,16 @@ constexpr Millis kPresentInterval = 20;
 
 bool isControl(std::uint8_t code) {
   switch (code) {
-    case 7: case 9: case 10: case 11: case 12: case 13: case 28: case 29: case 30: case 31:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
       return true;
     default:
       return false;

@@ -42,8 +42,8 @@ constexpr int kWriteTries = 5;
 constexpr int kTryMillis = 100;
 
 std::size_t indexOf(int signal) {
-  return static_cast<std::size_t>(
-      std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) - kCrashSignals.begin());
+  return static_cast<std::size_t>(std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) -
+                                  kCrashSignals.begin());
 }
 
 // Async-signal-safe: write, poll and tcsetattr only.

@@ -26,6 +26,7 @@ void clearRows22To23(Console& console);
 
 // Runs of spaces the screens blank with.
 inline constexpr std::string_view kSpaces12 = "            ";
+inline constexpr std::string_view kSpaces35 = "                                   ";
 inline constexpr std::string_view kSpaces42 = "                                          ";
 inline constexpr std::string_view kSpaces72 =
     "                                                                        ";

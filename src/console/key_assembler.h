@@ -74,9 +74,9 @@ class KeyAssembler {
   KeyTable table_;
   const LocaleCodec* codec_;
   Millis escapeWait_;
-  std::string pending_;                // bytes of an incomplete key
+  std::string pending_;                 // bytes of an incomplete key
   std::optional<Millis> partialSince_;  // since when pending_ waits for its rest
-  std::optional<Millis> loneEscAt_;    // when a lone Esc was last taken as the key
+  std::optional<Millis> loneEscAt_;     // when a lone Esc was last taken as the key
   std::optional<Millis> restWaitEnds_;  // until when a begun late rest may complete
   PasteReader paste_{BracketedPaste{}};
   bool addedSinceTake_ = false;  // bytes came after the last take()

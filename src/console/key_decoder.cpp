@@ -34,7 +34,8 @@ DecodeResult unknownSequence(std::string_view bytes, std::size_t start) {
 DecodeResult decodeEscape(std::string_view bytes, const KeyTable& table) {
   bool prefixOfEntry = false;
   for (const KeySequence& entry : table) {
-    if (bytes.starts_with(entry.bytes)) return keyOf(entry.bytes.size(), extendedKey(entry.scanCode));
+    if (bytes.starts_with(entry.bytes))
+      return keyOf(entry.bytes.size(), extendedKey(entry.scanCode));
     if (std::string_view(entry.bytes).starts_with(bytes)) prefixOfEntry = true;
   }
   if (prefixOfEntry || bytes.size() == 1) return needMore();
@@ -48,9 +49,7 @@ DecodeResult decodeEscape(std::string_view bytes, const KeyTable& table) {
   return keyOf(1, KeyText(1, kEsc));
 }
 
-DecodeResult refuse(std::size_t length) {
-  return DecodeResult{DecodeStatus::Refused, length, {}};
-}
+DecodeResult refuse(std::size_t length) { return DecodeResult{DecodeStatus::Refused, length, {}}; }
 
 // A typed character from 128 up, in the locale's character set, as its
 // code-page-437 code.
@@ -81,30 +80,22 @@ KeyTable commonKeySequences() {
   const std::string csi = "\x1b[";
   const std::string ss3 = "\x1bO";
   KeyTable table = {
-      {csi + "A", scan::Up},          {ss3 + "A", scan::Up},
-      {csi + "B", scan::Down},        {ss3 + "B", scan::Down},
-      {csi + "C", scan::Right},       {ss3 + "C", scan::Right},
-      {csi + "D", scan::Left},        {ss3 + "D", scan::Left},
-      {csi + "1~", scan::Home},       {csi + "H", scan::Home},
-      {ss3 + "H", scan::Home},        {csi + "7~", scan::Home},
-      {csi + "4~", scan::End},        {csi + "F", scan::End},
-      {ss3 + "F", scan::End},         {csi + "8~", scan::End},
-      {csi + "2~", scan::Ins},        {csi + "3~", scan::Del},
-      {csi + "5~", scan::PgUp},       {csi + "6~", scan::PgDn},
-      {csi + "1;5D", scan::CtrlLeft}, {ss3 + "d", scan::CtrlLeft},
-      {csi + "5D", scan::CtrlLeft},   {csi + "1;5C", scan::CtrlRight},
-      {ss3 + "c", scan::CtrlRight},   {csi + "5C", scan::CtrlRight},
-      {ss3 + "P", scan::F1},          {ss3 + "Q", scan::F2},
-      {ss3 + "R", scan::F3},          {ss3 + "S", scan::F4},
-      {csi + "11~", scan::F1},        {csi + "12~", scan::F2},
-      {csi + "13~", scan::F3},        {csi + "14~", scan::F4},
-      {csi + "[A", scan::F1},         {csi + "[B", scan::F2},
-      {csi + "[C", scan::F3},         {csi + "[D", scan::F4},
-      {csi + "[E", scan::F5},         {csi + "15~", scan::F5},
-      {csi + "17~", scan::F6},        {csi + "18~", scan::F7},
-      {csi + "19~", scan::F8},        {csi + "20~", scan::F9},
-      {csi + "21~", scan::F10},       {csi + "23~", scan::F11},
-      {csi + "24~", scan::F12},
+      {csi + "A", scan::Up},        {ss3 + "A", scan::Up},         {csi + "B", scan::Down},
+      {ss3 + "B", scan::Down},      {csi + "C", scan::Right},      {ss3 + "C", scan::Right},
+      {csi + "D", scan::Left},      {ss3 + "D", scan::Left},       {csi + "1~", scan::Home},
+      {csi + "H", scan::Home},      {ss3 + "H", scan::Home},       {csi + "7~", scan::Home},
+      {csi + "4~", scan::End},      {csi + "F", scan::End},        {ss3 + "F", scan::End},
+      {csi + "8~", scan::End},      {csi + "2~", scan::Ins},       {csi + "3~", scan::Del},
+      {csi + "5~", scan::PgUp},     {csi + "6~", scan::PgDn},      {csi + "1;5D", scan::CtrlLeft},
+      {ss3 + "d", scan::CtrlLeft},  {csi + "5D", scan::CtrlLeft},  {csi + "1;5C", scan::CtrlRight},
+      {ss3 + "c", scan::CtrlRight}, {csi + "5C", scan::CtrlRight}, {ss3 + "P", scan::F1},
+      {ss3 + "Q", scan::F2},        {ss3 + "R", scan::F3},         {ss3 + "S", scan::F4},
+      {csi + "11~", scan::F1},      {csi + "12~", scan::F2},       {csi + "13~", scan::F3},
+      {csi + "14~", scan::F4},      {csi + "[A", scan::F1},        {csi + "[B", scan::F2},
+      {csi + "[C", scan::F3},       {csi + "[D", scan::F4},        {csi + "[E", scan::F5},
+      {csi + "15~", scan::F5},      {csi + "17~", scan::F6},       {csi + "18~", scan::F7},
+      {csi + "19~", scan::F8},      {csi + "20~", scan::F9},       {csi + "21~", scan::F10},
+      {csi + "23~", scan::F11},     {csi + "24~", scan::F12},
   };
   return table;
 }
@@ -134,8 +125,8 @@ DecodeResult flushIncomplete(std::string_view bytes) {
   return refuse(bytes.size());
 }
 
-std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table,
-                              const LocaleCodec& codec, int* refused) {
+std::vector<KeyText> takeKeys(std::string& pending, const KeyTable& table, const LocaleCodec& codec,
+                              int* refused) {
   std::vector<KeyText> keys;
   while (!pending.empty()) {
     DecodeResult result = decodeKey(pending, table, codec);

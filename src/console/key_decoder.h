@@ -30,14 +30,14 @@ struct TerminfoKey {
 };
 
 inline constexpr TerminfoKey kTerminfoKeys[] = {
-    {"kcuu1", scan::Up},      {"kcud1", scan::Down},     {"kcub1", scan::Left},
-    {"kcuf1", scan::Right},   {"khome", scan::Home},     {"kend", scan::End},
-    {"kich1", scan::Ins},     {"kdch1", scan::Del},      {"kpp", scan::PgUp},
-    {"knp", scan::PgDn},      {"kf1", scan::F1},         {"kf2", scan::F2},
-    {"kf3", scan::F3},        {"kf4", scan::F4},         {"kf5", scan::F5},
-    {"kf6", scan::F6},        {"kf7", scan::F7},         {"kf8", scan::F8},
-    {"kf9", scan::F9},        {"kf10", scan::F10},       {"kf11", scan::F11},
-    {"kf12", scan::F12},      {"kLFT5", scan::CtrlLeft}, {"kRIT5", scan::CtrlRight},
+    {"kcuu1", scan::Up},    {"kcud1", scan::Down},     {"kcub1", scan::Left},
+    {"kcuf1", scan::Right}, {"khome", scan::Home},     {"kend", scan::End},
+    {"kich1", scan::Ins},   {"kdch1", scan::Del},      {"kpp", scan::PgUp},
+    {"knp", scan::PgDn},    {"kf1", scan::F1},         {"kf2", scan::F2},
+    {"kf3", scan::F3},      {"kf4", scan::F4},         {"kf5", scan::F5},
+    {"kf6", scan::F6},      {"kf7", scan::F7},         {"kf8", scan::F8},
+    {"kf9", scan::F9},      {"kf10", scan::F10},       {"kf11", scan::F11},
+    {"kf12", scan::F12},    {"kLFT5", scan::CtrlLeft}, {"kRIT5", scan::CtrlRight},
 };
 
 // The variants that xterm, tmux, screen and the Linux console send in

@@ -38,9 +38,12 @@ bool LineEntry::takePaste(Console& console, std::string_view pasted, const LineE
     key = KeyText(1, typed);
     row = static_cast<std::int16_t>(console.cursorRow());
     switch (take(console, rules)) {
-      case Taken::Yes: break;
-      case Taken::EndedEntry: return true;
-      case Taken::Refused: return false;
+      case Taken::Yes:
+        break;
+      case Taken::EndedEntry:
+        return true;
+      case Taken::Refused:
+        return false;
     }
   }
   return false;

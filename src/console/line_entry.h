@@ -19,8 +19,8 @@ struct LineEntry {
   // next key that is not Enter ends the entry.
   static constexpr std::size_t kLengthLimit = 70;
 
-  KeyText key;        // Enter, or the key taken beyond the length limit
-  std::string text;   // exactly what was typed, control keys included
+  KeyText key;           // Enter, or the key taken beyond the length limit
+  std::string text;      // exactly what was typed, control keys included
   std::int16_t row = 0;  // cursorRow when the last key other than Enter came
 
   // Reads keys at the cursor, echoing each through the console's rules, in

@@ -67,7 +67,8 @@ void SignalPipe::install() {
 }
 
 void SignalPipe::uninstall() {
-  for (int signal : installed_) sigaction(signal, &saved_[static_cast<std::size_t>(signal)], nullptr);
+  for (int signal : installed_)
+    sigaction(signal, &saved_[static_cast<std::size_t>(signal)], nullptr);
   installed_.clear();
   pipeWriteEnd = -1;
   for (int& fd : fds_) {

@@ -17,7 +17,7 @@ class SignalPipe {
   // that a handler cannot return from (SIGSEGV, SIGBUS, ...) and SIGABRT
   // are not among them: crash_restore.h gives the terminal back for those.
   static constexpr std::array<int, 15> kEndingSignals = {
-      SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
+      SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
       SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL, SIGSTKFLT, SIGPWR};
   // Job control: a stop from outside and the continue after it.
   static constexpr std::array<int, 4> kJobControlSignals = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};

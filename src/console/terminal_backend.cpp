@@ -209,9 +209,8 @@ bool TerminalBackend::writeAll(const std::string& bytes) {
       output_.drop();
       return false;
     }
-    pollfd fds[3] = {{output_.fd(), POLLOUT, 0},
-                     {kInput, POLLIN, 0},
-                     {signals_.readEnd(), POLLIN, 0}};
+    pollfd fds[3] = {
+        {output_.fd(), POLLOUT, 0}, {kInput, POLLIN, 0}, {signals_.readEnd(), POLLIN, 0}};
     if (poll(fds, 3, -1) < 0 && errno != EINTR) {
       terminalLost_ = true;
       return false;
@@ -250,8 +249,8 @@ void TerminalBackend::updateSize() {
   tooSmall_ = windowTooSmall(rows_, columns_);
   caps_.shownRows = shownScreenRows(rows_);
   caps_.wrapsAfterLastColumn = autoMargins_ && columns_ == kScreenColumns;
-  caps_.lastCellScrolls = autoMargins_ && !eatsNewlineGlitch_ && rows_ == caps_.shownRows &&
-                          columns_ == kScreenColumns;
+  caps_.lastCellScrolls =
+      autoMargins_ && !eatsNewlineGlitch_ && rows_ == caps_.shownRows && columns_ == kScreenColumns;
   // A resized terminal may have moved or dropped what it showed.
   view_ = TerminalView{};
   if (tooSmall_) {
@@ -372,7 +371,8 @@ void TerminalBackend::wait(std::span<pollfd> watched, std::optional<Millis> dead
     std::array<pollfd, 2 + kMaxWatched> fds{};
     fds[0] = {kInput, POLLIN, 0};
     fds[1] = {signals_.readEnd(), POLLIN, 0};
-    for (std::size_t i = 0; i < watched.size(); ++i) fds[2 + i] = {watched[i].fd, watched[i].events, 0};
+    for (std::size_t i = 0; i < watched.size(); ++i)
+      fds[2 + i] = {watched[i].fd, watched[i].events, 0};
     const int ready = poll(fds.data(), 2 + watched.size(), timeout);
     if (ready < 0 && errno != EINTR) {
       throw std::system_error(errno, std::generic_category(), "waiting for a key");

@@ -37,9 +37,9 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // Gives the terminal back as it was found: modes, attributes, cursor,
-  // keypad, the shell's screen, signal handlers (the crash handlers too). Safe to call twice; errors
-  // are ignored, since it runs on every way out. Never waits long for a
-  // terminal that stopped reading.
+  // keypad, the shell's screen, signal handlers (the crash handlers too). Safe to call twice;
+  // errors are ignored, since it runs on every way out. Never waits long for a terminal that
+  // stopped reading.
   void restore();
 
   // Sends what changed since the last frame in one write. While the
@@ -123,8 +123,8 @@ class TerminalBackend : public Backend {
 
   // The keyboard.
   KeyAssembler keys_{{}, codec_, kDefaultEscapeWait};  // after codec_
-  std::deque<KeyText> held_;  // decoded, not yet delivered
-  Millis inputEmptyAt_ = 0;   // when the keyboard was last seen with nothing waiting
+  std::deque<KeyText> held_;                           // decoded, not yet delivered
+  Millis inputEmptyAt_ = 0;  // when the keyboard was last seen with nothing waiting
 
   // Signals seen and not yet acted on.
   int terminatingSignal_ = 0;

@@ -210,9 +210,8 @@ class FrameWriter {
     if (erase.empty()) return 0;
     // Written out, the spaces would also leave the cursor behind the run;
     // an erase leaves it at the start, so a later change costs a move.
-    const bool moreOnRow = std::any_of(
-        std::begin(kColumns) + end - 1, std::end(kColumns),
-        [&](int c) { return !showsRight(row, c); });
+    const bool moreOnRow = std::any_of(std::begin(kColumns) + end - 1, std::end(kColumns),
+                                       [&](int c) { return !showsRight(row, c); });
     const std::size_t eraseCost = erase.size() + (moreOnRow ? kShortMoveCost : 0);
     if (eraseCost >= static_cast<std::size_t>(count)) return 0;
 

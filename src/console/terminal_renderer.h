@@ -17,23 +17,23 @@ namespace korvelin {
 // The capability strings the renderer uses, as the terminfo entry gives
 // them (parameterised ones unformatted). An empty string: not available.
 struct TerminalCapabilities {
-  std::string clearScreen;          // clear
-  std::string cursorAddress;        // cup: row, column counted from 0
-  std::string columnAddress;        // hpa: column counted from 0
-  std::string carriageReturn;       // cr
-  std::string cursorLeft;           // cub1
-  std::string cursorDown;           // cud1 (a line feed: output is never translated)
-  std::string eraseCharacters;      // ech: blanks n cells from the cursor, which stays
-  std::string clearToLineEnd;       // el: blanks from the cursor to the end of its row
+  std::string clearScreen;      // clear
+  std::string cursorAddress;    // cup: row, column counted from 0
+  std::string columnAddress;    // hpa: column counted from 0
+  std::string carriageReturn;   // cr
+  std::string cursorLeft;       // cub1
+  std::string cursorDown;       // cud1 (a line feed: output is never translated)
+  std::string eraseCharacters;  // ech: blanks n cells from the cursor, which stays
+  std::string clearToLineEnd;   // el: blanks from the cursor to the end of its row
   // Shift the rest of the cursor's row right (insert) or left (delete) by
   // n cells; the cursor stays.
-  std::string insertCharacters;     // ich
-  std::string insertCharacter;      // ich1
-  std::string deleteCharacters;     // dch
-  std::string deleteCharacter;      // dch1
-  std::string resetAttributes;      // sgr0
-  std::string setForeground;        // setaf: ANSI colour number
-  std::string setBackground;        // setab
+  std::string insertCharacters;  // ich
+  std::string insertCharacter;   // ich1
+  std::string deleteCharacters;  // dch
+  std::string deleteCharacter;   // dch1
+  std::string resetAttributes;   // sgr0
+  std::string setForeground;     // setaf: ANSI colour number
+  std::string setBackground;     // setab
   std::string bold;
   std::string blink;
   // rev, or smso where rev is missing: on a terminal without colours,

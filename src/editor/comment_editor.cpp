@@ -336,8 +336,7 @@ void edit(Console& console, Appraisal& appraisal, const EditRequest& request) {
     drawLine(editor, editor.cursor.line);
     console.moveCursor(editor.geometry.firstRow + editor.cursor.line - 1,
                        editor.geometry.firstColumn + editor.cursor.column - 1, true,
-                       editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart,
-                       kCursorStop);
+                       editor.insertMode ? kInsertCursorStart : kOverwriteCursorStart, kCursorStop);
     if (editor.toneDue) {
       editor.toneDue = false;
       console.playTone(kNoActionTone, 1);

@@ -77,9 +77,7 @@ std::string narrowed(const MarkedText& line) {
   return out;
 }
 
-char16_t marked(char c) {
-  return static_cast<char16_t>(kMarked + static_cast<unsigned char>(c));
-}
+char16_t marked(char c) { return static_cast<char16_t>(kMarked + static_cast<unsigned char>(c)); }
 
 // Appends the words of `text` to `flow` as a re-wrap joins lines: one space
 // between `flow` and the text, runs of spaces squeezed to one, no space at
@@ -130,13 +128,15 @@ std::vector<char> settledLines(const LineBuffer& buffer, int from, int width, in
     const bool last = n == lineCount;
     const std::string& below = last ? line : buffer.lines[size(n + 1)];
     if (length == 0) {
-      settled[size(n)] = static_cast<char>(last || (settled[size(n + 1)] && textLength(below) == 0));
+      settled[size(n)] =
+          static_cast<char>(last || (settled[size(n + 1)] && textLength(below) == 0));
       continue;
     }
     const bool singleSpaced =
         line[0] != ' ' && line.substr(0, length).find("  ") == std::string::npos;
     settled[size(n)] = static_cast<char>(
-        singleSpaced && (last || (settled[size(n + 1)] && keepsItsWords(length, below, size(width)))));
+        singleSpaced &&
+        (last || (settled[size(n + 1)] && keepsItsWords(length, below, size(width)))));
   }
   return settled;
 }
@@ -162,7 +162,8 @@ Rewrap rewrap(const LineBuffer& buffer, int first, MarkedText flow, int next, in
         // they are already wrapped and the first word below stays there, the
         // rest of the re-wrap would give them back unchanged.
         if (settled.empty()) settled = settledLines(buffer, next, width, lineCount);
-        if (settled[size(next)] && keepsItsWords(flow.size(), buffer.lines[size(next)], size(width))) {
+        if (settled[size(next)] &&
+            keepsItsWords(flow.size(), buffer.lines[size(next)], size(width))) {
           flow.resize(size(width), u' ');
           out.lines.push_back(std::move(flow));
           return out;
@@ -227,8 +228,8 @@ ReflowOutcome insertWithReflow(LineBuffer& buffer, char ch, TextCursor& cursor, 
   typed += widened(line.substr(at));
   MarkedText flow;
   appendWords(flow, typed);
-  const Rewrap wrapped = rewrap(buffer, cursor.line, std::move(flow), cursor.line + 1, width,
-                                lineCount);
+  const Rewrap wrapped =
+      rewrap(buffer, cursor.line, std::move(flow), cursor.line + 1, width, lineCount);
   if (wrapped.lost && overflow == Overflow::Refuse) return {true, 0};
   const int first = cursor.line;
   const TextCursor found = commit(buffer, first, wrapped, lineCount);
@@ -237,8 +238,8 @@ ReflowOutcome insertWithReflow(LineBuffer& buffer, char ch, TextCursor& cursor, 
   return {false, lastLineOf(first, wrapped)};
 }
 
-ReflowOutcome joinWithPreviousLine(LineBuffer& buffer, TextCursor& cursor, int width,
-                                   int lineCount, Overflow overflow) {
+ReflowOutcome joinWithPreviousLine(LineBuffer& buffer, TextCursor& cursor, int width, int lineCount,
+                                   Overflow overflow) {
   const int previous = cursor.line - 1;
   const std::string& above = buffer.lines[size(previous)];
   if (above[size(width - 1)] == ' ') {

@@ -71,8 +71,8 @@ ReflowOutcome insertWithReflow(LineBuffer& buffer, char ch, TextCursor& cursor, 
 // that followed the join. No character is ever removed: when the previous
 // line is full to its last column its text stays whole and the joined text
 // wraps below it.
-ReflowOutcome joinWithPreviousLine(LineBuffer& buffer, TextCursor& cursor, int width,
-                                   int lineCount, Overflow overflow = Overflow::Discard);
+ReflowOutcome joinWithPreviousLine(LineBuffer& buffer, TextCursor& cursor, int width, int lineCount,
+                                   Overflow overflow = Overflow::Discard);
 
 // Re-wraps lines 1 to `lineCount` as one flow of words, discarding what
 // does not fit. A blank line 1 leaves one leading space in column 1.

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <exception>
 
+#include "files/child_end.h"
+#include "util/last_error.h"
+
 namespace korvelin {
 
 namespace {
@@ -16,8 +19,6 @@ namespace {
 // The first byte the child writes: a result follows, or a failure's reason.
 constexpr char kResult = 'R';
 constexpr char kFailure = 'F';
-
-std::string systemError(int error) { return strerror(error); }
 
 void plainPoll(std::span<pollfd> watched, int timeoutMillis) {
   ::poll(watched.data(), watched.size(), timeoutMillis);
@@ -95,9 +96,7 @@ class Child {
 
   // Waits for the child's end; its wait status.
   int reap() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = waitForChildEnd(pid_);
     pid_ = -1;
     return status;
   }
@@ -114,14 +113,14 @@ std::variant<std::string, ChildFailure> resultFromChild(const ChildWork& work,
   const ChildWait& waitFor = wait ? wait : ChildWait(plainPoll);
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    return ChildFailure{"no pipe for the child: " + systemError(errno)};
+    return ChildFailure{"no pipe for the child: " + systemErrorText(errno)};
   }
   const pid_t pid = ::fork();
   if (pid < 0) {
     const int error = errno;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    return ChildFailure{"the child could not be started: " + systemError(error)};
+    return ChildFailure{"the child could not be started: " + systemErrorText(error)};
   }
   if (pid == 0) {
     ::close(pipeEnds[0]);
@@ -143,7 +142,7 @@ std::variant<std::string, ChildFailure> resultFromChild(const ChildWork& work,
       pollfd awaited[1] = {{child.output(), POLLIN, 0}};
       waitFor(awaited, -1);
     } else if (errno != EINTR) {
-      return ChildFailure{"the child's result could not be read: " + systemError(errno)};
+      return ChildFailure{"the child's result could not be read: " + systemErrorText(errno)};
     }
   }
   const int status = child.reap();

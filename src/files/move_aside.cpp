@@ -13,7 +13,7 @@ bool renameWithoutReplacing(const char* from, const char* to) {
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: look first (a race here needs another
   // program creating the very same name at the same moment).
-  struct stat taken{};
+  struct stat taken {};
   if (::lstat(to, &taken) == 0) {
     errno = EEXIST;
     return false;

@@ -24,7 +24,8 @@ bool isPdf(std::string_view format) {
 
 QueueVerdict classifyQueue(const QueueAttributes& attributes) {
   if (attributes.makeAndModel == kRawQueueModel) {
-    return {QueueKind::Raw, "a raw queue: it passes the bytes unchanged, whatever formats it lists"};
+    return {QueueKind::Raw,
+            "a raw queue: it passes the bytes unchanged, whatever formats it lists"};
   }
   if (attributes.makeAndModel == kClassModel) {
     return {QueueKind::Raw, "a class: it lists every format whatever its printers take; sent raw"};

@@ -24,8 +24,8 @@ struct EscapeCommand {
 // (Epson: ESC M, ESC x n, ESC k n, ESC l n, ESC Q n; IBM: ESC I n, ESC :,
 // ESC X n n), so that a printer job reads as the file does.
 constexpr EscapeCommand kEscapeCommands[] = {
-    {'G', 0}, {'H', 0}, {'M', 0}, {'x', 1}, {'k', 1}, {'l', 1},
-    {'Q', 1}, {'I', 1}, {':', 0}, {'X', 2},
+    {'G', 0}, {'H', 0}, {'M', 0}, {'x', 1}, {'k', 1},
+    {'l', 1}, {'Q', 1}, {'I', 1}, {':', 0}, {'X', 2},
 };
 
 int parametersOf(unsigned char letter) {

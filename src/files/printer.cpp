@@ -3,6 +3,7 @@
 #include <array>
 
 #include "files/print_queue.h"
+#include "util/last_error.h"
 #include "util/upper_case.h"
 
 namespace korvelin {
@@ -39,7 +40,8 @@ std::optional<PrintFailure> Printer::send(std::string_view option, std::string_v
   // lp's own verdict says more than the broken pipe it leaves behind.
   if (auto failure = commandFailure(lp, outcome)) return PrintFailure{std::move(*failure)};
   if (outcome.writeError != 0) {
-    return PrintFailure{"the report could not be sent to lp: " + systemErrorText(outcome.writeError)};
+    return PrintFailure{"the report could not be sent to lp: " +
+                        systemErrorText(outcome.writeError)};
   }
   return std::nullopt;
 }

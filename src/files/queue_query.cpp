@@ -43,9 +43,8 @@ std::string percentEncoded(std::string_view text) {
 // A host name, an IPv4 address or an IPv6 one in brackets, with an optional
 // port.
 bool isHostText(std::string_view server) {
-  return std::all_of(server.begin(), server.end(), [](char c) {
-    return isUnreserved(c) || c == ':' || c == '[' || c == ']';
-  });
+  return std::all_of(server.begin(), server.end(),
+                     [](char c) { return isUnreserved(c) || c == ':' || c == '[' || c == ']'; });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -80,7 +79,8 @@ std::vector<std::string> splitAtCommas(std::string_view values) {
 }
 
 QueueVerdict sentRaw(const std::string& reason) {
-  return {QueueKind::Raw, "CUPS could not be asked what the queue takes (" + reason + "); sent raw"};
+  return {QueueKind::Raw,
+          "CUPS could not be asked what the queue takes (" + reason + "); sent raw"};
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ std::optional<std::string> queueUri(std::string_view server, std::string_view qu
   } else if (!server.empty() && isHostText(server)) {
     // lpstat writes an IPv6 address without a port as it is; an address
     // needs it in brackets.
-    const bool bareIpv6 = std::count(server.begin(), server.end(), ':') > 1 &&
-                          !server.starts_with('[');
+    const bool bareIpv6 =
+        std::count(server.begin(), server.end(), ':') > 1 && !server.starts_with('[');
     // Built by appending: GCC 12 warns falsely (-Wrestrict) about
     // "[" + std::string in optimised builds.
     if (bareIpv6) host += '[';

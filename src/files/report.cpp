@@ -8,8 +8,7 @@ namespace korvelin {
 void ReportSink::put(std::string_view piece) {
   // A piece that does not fit in the rest of the printer line starts a new
   // one. (A piece over 255 characters always would, as no line is that wide.)
-  if (width_ > 0 && column_ > 0 &&
-      piece.size() > static_cast<std::size_t>(width_ - column_)) {
+  if (width_ > 0 && column_ > 0 && piece.size() > static_cast<std::size_t>(width_ - column_)) {
     lineEnd();
   }
   for (char byte : piece) putByte(byte);
@@ -102,8 +101,8 @@ void writeReport(const Appraisal& appraisal, ReportSink& sink, std::string_view 
   sink.lineEnd();
 
   twoColumnLine(sink, "Employee      : ", appraisal.employeeName, "Position: ", appraisal.jobTitle);
-  twoColumnLine(sink, "Soc. Sec. #   : ", appraisal.socialSecurityNumber, "Depart  : ",
-                appraisal.department);
+  twoColumnLine(sink, "Soc. Sec. #   : ", appraisal.socialSecurityNumber,
+                "Depart  : ", appraisal.department);
   twoColumnLine(sink, "Date of Hire  : ", appraisal.dateHired, "Manager : ", appraisal.manager);
   sink.lineEnd();
 

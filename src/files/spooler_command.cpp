@@ -14,6 +14,8 @@
 #include <cstring>
 #include <optional>
 
+#include "files/child_end.h"
+#include "util/last_error.h"
 #include "util/signal_ignored.h"
 
 extern char** environ;
@@ -92,9 +94,7 @@ class ChildGuard {
   void reaped() { pid_ = -1; }
   int killAndReap() {
     ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = waitForChildEnd(pid_);
     pid_ = -1;
     return status;
   }
@@ -173,8 +173,6 @@ int millisLeft(const std::optional<Clock::time_point>& deadline) {
 }
 
 }  // namespace
-
-std::string systemErrorText(int error) { return std::strerror(error); }
 
 std::optional<std::string> commandFailure(const SpoolerCommand& spooler,
                                           const SpoolerOutcome& outcome) {

@@ -70,7 +70,4 @@ SpoolerOutcome runSpoolerCommand(const SpoolerCommand& command, std::string_view
 std::optional<std::string> commandFailure(const SpoolerCommand& command,
                                           const SpoolerOutcome& outcome);
 
-// The error number's text.
-std::string systemErrorText(int error);
-
 }  // namespace korvelin

@@ -16,15 +16,24 @@ std::string longLabel(const Rating& rating) {
 
 std::string& vitalStatistic(Appraisal& appraisal, int k) {
   switch (k) {
-    case 1: return appraisal.employeeName;
-    case 2: return appraisal.jobTitle;
-    case 3: return appraisal.dateHired;
-    case 4: return appraisal.socialSecurityNumber;
-    case 5: return appraisal.department;
-    case 6: return appraisal.manager;
-    case 7: return appraisal.reviewer;
-    case 8: return appraisal.reviewerTitle;
-    default: throw std::out_of_range("vital statistic " + std::to_string(k));
+    case 1:
+      return appraisal.employeeName;
+    case 2:
+      return appraisal.jobTitle;
+    case 3:
+      return appraisal.dateHired;
+    case 4:
+      return appraisal.socialSecurityNumber;
+    case 5:
+      return appraisal.department;
+    case 6:
+      return appraisal.manager;
+    case 7:
+      return appraisal.reviewer;
+    case 8:
+      return appraisal.reviewerTitle;
+    default:
+      throw std::out_of_range("vital statistic " + std::to_string(k));
   }
 }
 
@@ -47,7 +56,8 @@ void rateArea(Appraisal& appraisal, int area, const Rating& rating) {
 
 void computeTotal(Appraisal& appraisal) {
   std::int16_t total = 0;
-  for (std::int16_t points : appraisal.areaPoints) total = static_cast<std::int16_t>(total + points);
+  for (std::int16_t points : appraisal.areaPoints)
+    total = static_cast<std::int16_t>(total + points);
   appraisal.totalScore = total;
 }
 

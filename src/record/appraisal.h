@@ -23,29 +23,47 @@ struct PerformanceArea {
 // The labels keep their irregular spacing on purpose: the summary and the
 // report columns are laid out around them.
 inline constexpr std::array<PerformanceArea, kAreaCount> kPerformanceAreas{{
-    {1, "KNOW", "(1) KNOWLEDGE ...... ", "KNOWLEDGE of own job and ability to backup others ...... "},
-    {2, "QUALITY", "(2) QUALITY ........ ", "QUALITY and accuracy of performance .................... "},
-    {3, "QUANTITY", "(3) QUANTITY ....... ", "QUANTITY  - Employee's ability to meet objective ....... "},
-    {4, "DEPEND", "(4) DEPENDABILITY .. ", "DEPENDABILITY and general sense of responsibility ...... "},
-    {5, "COMMUN", "(5) COMMUNICATION .. ", "COMMUNICATION skills, oral & written ................ .. "},
-    {6, "ATTEND", "(6) ATTENDANCE ..... ", "ATTENDANCE - Consult records - Lateness - Absences ..... "},
-    {7, "EDUCATE", "(7) EDUCATION....... ", "EDUCATION, background, special skills and training ..... "},
-    {8, "COOPERAT", "(8) COOPERATION .... ", "COOPERATION with associates and management ............. "},
-    {9, "DECISION", "(9)  DECISION MAKING . ", "DECISION MAKING - Working with minimum supervision ......"},
-    {10, "INNOVATE", "(10) INNOVATION ...... ", "INNOVATION and ability to adjust to new systems ........ "},
-    {11, "LEADER", "(11) LEADERSHIP ...... ", "LEADERSHIP qualities and patience ...................... "},
-    {12, "PLANNING", "(12) PLANNING ........ ", "PLANNING and ability to manage responsibilities ........ "},
-    {13, "ATTITUDE", "(13) ATTITUDE ........ ", "ATTITUDE towards job, associates, guests & management .. "},
-    {14, "PHYSICAL", "(14) PHYSICAL ........ ", "PHYSICAL condition and endurance under pressure ........ "},
-    {15, "APPEAR", "(15) APPEARANCE ...... ", "APPEARANCE - Overall image and self conduct ............ "},
-    {16, "HOUSE", "(16) HOUSEKEEPING .... ", "HOUSEKEEPING and ability to keep work area neat ........ "},
+    {1, "KNOW", "(1) KNOWLEDGE ...... ",
+     "KNOWLEDGE of own job and ability to backup others ...... "},
+    {2, "QUALITY", "(2) QUALITY ........ ",
+     "QUALITY and accuracy of performance .................... "},
+    {3, "QUANTITY", "(3) QUANTITY ....... ",
+     "QUANTITY  - Employee's ability to meet objective ....... "},
+    {4, "DEPEND", "(4) DEPENDABILITY .. ",
+     "DEPENDABILITY and general sense of responsibility ...... "},
+    {5, "COMMUN", "(5) COMMUNICATION .. ",
+     "COMMUNICATION skills, oral & written ................ .. "},
+    {6, "ATTEND", "(6) ATTENDANCE ..... ",
+     "ATTENDANCE - Consult records - Lateness - Absences ..... "},
+    {7, "EDUCATE", "(7) EDUCATION....... ",
+     "EDUCATION, background, special skills and training ..... "},
+    {8, "COOPERAT", "(8) COOPERATION .... ",
+     "COOPERATION with associates and management ............. "},
+    {9, "DECISION", "(9)  DECISION MAKING . ",
+     "DECISION MAKING - Working with minimum supervision ......"},
+    {10, "INNOVATE", "(10) INNOVATION ...... ",
+     "INNOVATION and ability to adjust to new systems ........ "},
+    {11, "LEADER", "(11) LEADERSHIP ...... ",
+     "LEADERSHIP qualities and patience ...................... "},
+    {12, "PLANNING", "(12) PLANNING ........ ",
+     "PLANNING and ability to manage responsibilities ........ "},
+    {13, "ATTITUDE", "(13) ATTITUDE ........ ",
+     "ATTITUDE towards job, associates, guests & management .. "},
+    {14, "PHYSICAL", "(14) PHYSICAL ........ ",
+     "PHYSICAL condition and endurance under pressure ........ "},
+    {15, "APPEAR", "(15) APPEARANCE ...... ",
+     "APPEARANCE - Overall image and self conduct ............ "},
+    {16, "HOUSE", "(16) HOUSEKEEPING .... ",
+     "HOUSEKEEPING and ability to keep work area neat ........ "},
 }};
 
 // Area n (1-16) of the table.
-constexpr const PerformanceArea& performanceArea(int number) { return kPerformanceAreas[number - 1]; }
+constexpr const PerformanceArea& performanceArea(int number) {
+  return kPerformanceAreas[number - 1];
+}
 
 struct Rating {
-  char letter;                   // the upper-case entry letter
+  char letter;  // the upper-case entry letter
   std::int16_t points;
   std::string_view shortLabel;   // 13 characters; what the record stores
   std::string_view description;  // doubles as the overall evaluation text

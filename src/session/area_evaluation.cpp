@@ -40,7 +40,7 @@ bool startsWithDigit(std::string_view text) {
 // Where one count question sits on row 15 and how much its answer's tail is
 // blanked with.
 struct CountQuestion {
-  int blankColumn;       // 12 spaces from here clear an earlier answer
+  int blankColumn;  // 12 spaces from here clear an earlier answer
   int captionColumn;
   std::string_view caption;
   int answerColumn;

@@ -26,7 +26,6 @@ void askAttendance(Console& console, Appraisal& appraisal);
 // blanks rows 15-22 and is returned; anything else shows the invalid-entry
 // message and gives nullptr. Stores nothing itself; `chosen` is told a valid
 // rating at once, before its label's pause, so it can be kept right away.
-const Rating* askRating(Console& console,
-                        const std::function<void(const Rating&)>& chosen = {});
+const Rating* askRating(Console& console, const std::function<void(const Rating&)>& chosen = {});
 
 }  // namespace korvelin

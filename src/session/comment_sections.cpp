@@ -53,7 +53,10 @@ void collectSection(Console& console, Appraisal& appraisal, LineBuffer& buffer,
   // Typed text shows in yellow; the editor sets no colour of its own.
   console.setColor(kYellow);
   edit(console, appraisal,
-       {.section = screen.section, .frame = kCommentFrame, .buffer = buffer, .resume = resume,
+       {.section = screen.section,
+        .frame = kCommentFrame,
+        .buffer = buffer,
+        .resume = resume,
         .watcher = progress.watcher});
   console.setColor(kText);
 }

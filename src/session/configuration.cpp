@@ -1,5 +1,6 @@
 #include "session/configuration.h"
 
+#include "console/furniture.h"
 #include "console/line_entry.h"
 #include "console/palette.h"
 #include "files/configuration_file.h"
@@ -9,8 +10,6 @@
 namespace korvelin {
 
 namespace {
-
-constexpr std::string_view kBar35 = "                                   ";
 
 // Told where the cursor stands: on the start-up screen, from row 1.
 void showMissingConfiguration(Console& console) {
@@ -63,13 +62,13 @@ std::string askCompanyName(Console& console) {
   console.writeLine("COMPANY: ");
   console.setColor(kInputBar);
   console.moveCursor(15, 20);
-  console.writeLine(kBar35);
+  console.writeLine(kSpaces35);
   console.moveCursor(15, 20);
   std::string name = enterLine(console);
   // The name stays on screen in the ordinary colours, the red bar gone.
   console.setColor(kText);
   console.moveCursor(15, 20);
-  console.writeLine(kBar35);
+  console.writeLine(kSpaces35);
   console.moveCursor(15, 20);
   console.writeLine(name);
   return name;

@@ -103,12 +103,18 @@ std::string placeOf(const Progress& progress) {
   switch (progress.stage) {
     case Stage::VitalStatistics:
       return "field " + std::to_string(progress.position) + " of the vital statistics";
-    case Stage::Correction: return "the correction of the vital statistics";
-    case Stage::AreaPass: return "area " + std::to_string(progress.position) + " of the evaluation";
-    case Stage::Summary: return "the summary";
-    case Stage::Improvement: return "the comments on areas needing improvement";
-    case Stage::Strengths: return "the comments on strengths";
-    case Stage::Output: return "the choice of output";
+    case Stage::Correction:
+      return "the correction of the vital statistics";
+    case Stage::AreaPass:
+      return "area " + std::to_string(progress.position) + " of the evaluation";
+    case Stage::Summary:
+      return "the summary";
+    case Stage::Improvement:
+      return "the comments on areas needing improvement";
+    case Stage::Strengths:
+      return "the comments on strengths";
+    case Stage::Output:
+      return "the choice of output";
   }
   return {};
 }

@@ -65,7 +65,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // another user, or another copy holds it.
 std::optional<FoundRecoveryFile> claimByName(const std::string& name) {
   for (int look = 0; look < kLooksAtAName; ++look) {
-    struct stat named{};
+    struct stat named {};
     if (::lstat(name.c_str(), &named) != 0) return std::nullopt;
     if (named.st_uid != ::geteuid()) return std::nullopt;
     if (!S_ISREG(named.st_mode)) return FoundRecoveryFile{ClaimedRecoveryFile(name, -1), {}};
@@ -74,7 +74,7 @@ std::optional<FoundRecoveryFile> claimByName(const std::string& name) {
       if (errno == ENOENT || errno == ELOOP) continue;  // replaced meanwhile
       return FoundRecoveryFile{ClaimedRecoveryFile(name, -1), {}};
     }
-    struct stat opened{};
+    struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !sameFile(opened, named)) {
       ::close(fd);
       continue;
@@ -86,7 +86,7 @@ std::optional<FoundRecoveryFile> claimByName(const std::string& name) {
     }
     // Locked: still the file under the name? (A save by its owner may have
     // renamed a new one over it just before the lock.)
-    struct stat now{};
+    struct stat now {};
     if (::lstat(name.c_str(), &now) != 0 || !sameFile(now, opened)) {
       ::close(fd);
       continue;

@@ -16,20 +16,27 @@ using namespace recovery;
 
 std::string_view stageName(Stage stage) {
   switch (stage) {
-    case Stage::VitalStatistics: return kStageVitalStatistics;
-    case Stage::Correction: return kStageCorrection;
-    case Stage::AreaPass: return kStageAreas;
-    case Stage::Summary: return kStageSummary;
-    case Stage::Improvement: return kStageImprovement;
-    case Stage::Strengths: return kStageStrengths;
-    case Stage::Output: return kStageOutput;
+    case Stage::VitalStatistics:
+      return kStageVitalStatistics;
+    case Stage::Correction:
+      return kStageCorrection;
+    case Stage::AreaPass:
+      return kStageAreas;
+    case Stage::Summary:
+      return kStageSummary;
+    case Stage::Improvement:
+      return kStageImprovement;
+    case Stage::Strengths:
+      return kStageStrengths;
+    case Stage::Output:
+      return kStageOutput;
   }
   return {};
 }
 
 bool numbered(Stage stage) { return stage == Stage::VitalStatistics || stage == Stage::AreaPass; }
 
-constexpr std::array<Stage, 7> kStages{Stage::VitalStatistics, Stage::Correction, Stage::AreaPass,
+constexpr std::array<Stage, 7> kStages{Stage::VitalStatistics, Stage::Correction,  Stage::AreaPass,
                                        Stage::Summary,         Stage::Improvement, Stage::Strengths,
                                        Stage::Output};
 
@@ -87,7 +94,8 @@ void appendSection(std::string& out, const SavedAppraisal& saved, CommentSection
     out += ' ';
     out += std::to_string(n);
     out += ' ';
-    appendQuoted(out, withoutTrailingSpaces(open ? saved.editor.lines.lines[at(n)] : list.lines[at(n)]));
+    appendQuoted(out,
+                 withoutTrailingSpaces(open ? saved.editor.lines.lines[at(n)] : list.lines[at(n)]));
     out += "\n";
   }
 }
@@ -290,8 +298,9 @@ std::string recoveryText(const SavedAppraisal& saved) {
   for (int area = 1; area <= kAreaCount; ++area) {
     const Rating* rating = ratingOfArea(appraisal, area);
     out += "area " + std::to_string(area) + " ";
-    out += rating == nullptr ? std::string("- 0") : std::string(1, rating->letter) + " " +
-                                                        std::to_string(rating->points);
+    out += rating == nullptr
+               ? std::string("- 0")
+               : std::string(1, rating->letter) + " " + std::to_string(rating->points);
     out += "\n";
   }
   out += "absences " + std::to_string(appraisal.absences) + "\n";
@@ -371,7 +380,8 @@ std::optional<SavedAppraisal> readRecoveryText(std::string_view text) {
     const auto& texts = isImprovement ? improvement : strengths;
     const int count = isImprovement ? *improvementCount : *strengthsCount;
     if (sectionOpen(reached, section)) {
-      for (int n = 1; n <= kCommentLines; ++n) saved.editor.lines.lines[at(n)] = paddedLine(texts[at(n)]);
+      for (int n = 1; n <= kCommentLines; ++n)
+        saved.editor.lines.lines[at(n)] = paddedLine(texts[at(n)]);
     } else if (count > 0) {
       CommentList& list = commentListFor(appraisal, section);
       for (int n = 1; n <= kCommentLines; ++n) list.lines[at(n)] = paddedLine(texts[at(n)]);
@@ -386,7 +396,8 @@ std::optional<SavedAppraisal> readRecoveryText(std::string_view text) {
         space1 == std::string_view::npos ? space1 : cursor->find(' ', space1 + 1);
     if (space2 == std::string_view::npos) return std::nullopt;
     const auto line = numberIn(cursor->substr(0, space1), 1, kCommentLines);
-    const auto column = numberIn(cursor->substr(space1 + 1, space2 - space1 - 1), 1, kCommentWidth + 1);
+    const auto column =
+        numberIn(cursor->substr(space1 + 1, space2 - space1 - 1), 1, kCommentWidth + 1);
     const std::string_view mode = cursor->substr(space2 + 1);
     if (!line || !column || (mode != kInsertMode && mode != kOverwriteMode)) return std::nullopt;
     saved.editor.cursor = {*line, *column};

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "console/locale_codec.h"
-#include "files/local_file_name.h"
 #include "files/file_placement.h"
+#include "files/local_file_name.h"
 #include "files/report_copies.h"
 #include "files/report_file.h"
 #include "files/report_text.h"
@@ -102,8 +102,8 @@ SaveAttempt saveReportAs(Console& console, const std::string& fileName, ReportTo
                                      std::get<std::string>(*report.pdf), seen, kPdfCopy)) {
       notWritten.push_back(std::move(*copy));
     }
-    if (auto copy = writeCopy(names[kTextCopy], onDisk[kTextCopy], reportText(report.bytes),
-                                 seen, kTextCopy)) {
+    if (auto copy = writeCopy(names[kTextCopy], onDisk[kTextCopy], reportText(report.bytes), seen,
+                              kTextCopy)) {
       notWritten.push_back(std::move(*copy));
     }
     return attempt;

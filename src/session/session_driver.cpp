@@ -82,8 +82,7 @@ void runStages(Console& console, Appraisal& appraisal, RecoveryKeeper& keeper, P
                            keeper.reached(field < 8 ? Progress{Stage::VitalStatistics, field + 1}
                                                     : Progress{Stage::Correction, 0});
                          });
-    correctVitalStatistics(console, appraisal,
-                           [&] { keeper.reached({Stage::Correction, 0}); });
+    correctVitalStatistics(console, appraisal, [&] { keeper.reached({Stage::Correction, 0}); });
     keeper.reached({Stage::AreaPass, 1});
     showAcceptance(console);
   }
@@ -175,8 +174,8 @@ SessionEnd failed(Console& console, const std::string& reason) {
 }
 
 // A description file could not be read: the user is told where the files
-// belong and where they were looked for, and the message is kept for after the terminal is restored. The
-// end is a failure, so the exit status says so.
+// belong and where they were looked for, and the message is kept for after the terminal is
+// restored. The end is a failure, so the exit status says so.
 SessionEnd descriptionFilesMissing(Console& console, const FileFailure& failure) {
   SessionEnd end{1, "korvelin: " + failureText(failure), {}};
   end.linesToKeep.assign(kMissingFilesLines.begin(), kMissingFilesLines.end());

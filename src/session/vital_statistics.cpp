@@ -26,7 +26,6 @@ inline constexpr std::array<std::string_view, 8> kCaptions{{
 
 constexpr int kCaptionColumn = 8;
 constexpr int kBarColumn = 40;
-constexpr std::string_view kBar35 = "                                   ";
 
 constexpr int fieldRow(int k) { return 2 * k + 2; }
 
@@ -35,7 +34,7 @@ constexpr int fieldRow(int k) { return 2 * k + 2; }
 void drawFieldBar(Console& console, int k, bool showCursor) {
   console.setColor(kInputBar);
   console.moveCursor(fieldRow(k), kBarColumn);
-  console.writeLine(kBar35);
+  console.writeLine(kSpaces35);
   if (showCursor) {
     console.moveCursor(fieldRow(k), kBarColumn, true);
   } else {
@@ -89,8 +88,7 @@ void enterVitalStatistics(Console& console, Appraisal& appraisal, int firstField
                           const std::function<void(int)>& fieldEntered) {
   console.clearScreen();
   drawScreenBox(console, 1, 18);
-  const std::string heading =
-      appraisal.companyName + " - Vital Statistics - " + appraisal.dateLine;
+  const std::string heading = appraisal.companyName + " - Vital Statistics - " + appraisal.dateLine;
   console.moveCursor(2, 2);
   writeCentringSpaces(console, heading);
   console.writeLine(heading);

@@ -2,9 +2,7 @@
 
 namespace korvelin {
 
-char upperCaseLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string upperCase(std::string_view text) {
   std::string out(text);

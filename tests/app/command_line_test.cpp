@@ -65,11 +65,11 @@ TEST(UsageText, TellsWhatAUserNeedsBeforeStarting) {
   const std::string text = usageText("/opt/k/share/korvelin");
   EXPECT_TRUE(text.starts_with("Usage: korvelin [--help | --version | --pdf FILE.prn...]\n"))
       << text;
-  for (const char* needle : {"F2 ends the program", "KORVELIN.CFG", "KNOW.REV ... HOUSE.REV",
-                             "INITIALS.prn", "INITIALS.pdf", "INITIALS.txt", "KORVELIN.SAV",
-                             "current directory", "--pdf FILE.prn", "replacing earlier ones",
-                             "Shipped description files: /opt/k/share/korvelin\n", "--help",
-                             "--version", "\n  0 ", "\n  1 ", "\n  2 ", "\n  128+N "}) {
+  for (const char* needle :
+       {"F2 ends the program", "KORVELIN.CFG", "KNOW.REV ... HOUSE.REV", "INITIALS.prn",
+        "INITIALS.pdf", "INITIALS.txt", "KORVELIN.SAV", "current directory", "--pdf FILE.prn",
+        "replacing earlier ones", "Shipped description files: /opt/k/share/korvelin\n", "--help",
+        "--version", "\n  0 ", "\n  1 ", "\n  2 ", "\n  128+N "}) {
     EXPECT_NE(text.find(needle), std::string::npos) << needle << "\n" << text;
   }
   // It fits the terminal it describes.

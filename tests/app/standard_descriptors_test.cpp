@@ -1,7 +1,7 @@
 #include "app/standard_descriptors.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,12 +70,9 @@ TEST(OpenStandardDescriptors, AClosedOneIsDevNullAndNothingLaterTakesItsPlace) {
     std::string expected;
   };
   const Case cases[] = {
-      {{}, "same\nsame\nsame\npipe "},
-      {{2}, "same\nsame\nnull\npipe "},
-      {{0}, "null\nsame\nsame\npipe "},
-      {{1}, "same\nnull\nsame\npipe "},
-      {{0, 2}, "null\nsame\nnull\npipe "},
-      {{0, 1, 2}, "null\nnull\nnull\npipe "},
+      {{}, "same\nsame\nsame\npipe "},     {{2}, "same\nsame\nnull\npipe "},
+      {{0}, "null\nsame\nsame\npipe "},    {{1}, "same\nnull\nsame\npipe "},
+      {{0, 2}, "null\nsame\nnull\npipe "}, {{0, 1, 2}, "null\nnull\nnull\npipe "},
   };
   for (const Case& c : cases) {
     std::string name;

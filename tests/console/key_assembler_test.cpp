@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/paste.h"
-
 #include <string>
 #include <vector>
+
+#include "console/paste.h"
 
 namespace korvelin {
 namespace {
@@ -20,11 +20,19 @@ TEST(EscapeWaitFrom, EscdelayInMillisecondsWithinBounds) {
     Millis wait;
   };
   const Case cases[] = {
-      {nullptr, kDefaultEscapeWait}, {"", kDefaultEscapeWait},     {"20", 20},
-      {"0", 0},                      {"150", 150},                 {"1000", 1000},
-      {"1001", kLongestEscapeWait},  {"99999999999999999999999", kLongestEscapeWait},
-      {"-5", kDefaultEscapeWait},    {"abc", kDefaultEscapeWait},  {"100ms", kDefaultEscapeWait},
-      {" 50", kDefaultEscapeWait},   {"+50", kDefaultEscapeWait},
+      {nullptr, kDefaultEscapeWait},
+      {"", kDefaultEscapeWait},
+      {"20", 20},
+      {"0", 0},
+      {"150", 150},
+      {"1000", 1000},
+      {"1001", kLongestEscapeWait},
+      {"99999999999999999999999", kLongestEscapeWait},
+      {"-5", kDefaultEscapeWait},
+      {"abc", kDefaultEscapeWait},
+      {"100ms", kDefaultEscapeWait},
+      {" 50", kDefaultEscapeWait},
+      {"+50", kDefaultEscapeWait},
   };
   EXPECT_EQ(kDefaultEscapeWait, 20);
   EXPECT_EQ(kLongestEscapeWait, 1000);
@@ -113,16 +121,22 @@ TEST(KeyAssembler, SplitSequencesAndTheEscWait) {
       {"rest 99 ms after the Esc was taken: dropped", 20, {{0, "\x1b"}, {119, "[D"}}, {kEscKey}},
       {"rest 100 ms after: typed", 20, {{0, "\x1b"}, {120, "[D"}}, {kEscKey, ch('['), ch('D')}},
       {"rest in two pieces", 20, {{0, "\x1b"}, {60, "["}, {70, "D"}}, {kEscKey}},
-      {"rest of ctrl-left in pieces", 20, {{0, "\x1b"}, {30, "[1;"}, {40, "5D"}, {50, "x"}},
+      {"rest of ctrl-left in pieces",
+       20,
+       {{0, "\x1b"}, {30, "[1;"}, {40, "5D"}, {50, "x"}},
        {kEscKey, ch('x')}},
       {"Esc [ then the final byte late", 20, {{0, "\x1b["}, {50, "D"}}, {kEscKey}},
       {"SS3 rest", 20, {{0, "\x1b"}, {50, "OQ"}}, {kEscKey}},
       {"a rest that never completes is typed", 20, {{0, "\x1b"}, {50, "O"}}, {kEscKey, ch('O')}},
       {"text after the Esc is typed", 20, {{0, "\x1b"}, {50, "ab"}}, {kEscKey, ch('a'), ch('b')}},
       {"a whole key after the Esc", 20, {{0, "\x1b"}, {50, "\x1b[A"}}, {kEscKey, ext(scan::Up)}},
-      {"only the first rest is dropped", 20, {{0, "\x1b"}, {40, "[D"}, {60, "[D"}},
+      {"only the first rest is dropped",
+       20,
+       {{0, "\x1b"}, {40, "[D"}, {60, "[D"}},
        {kEscKey, ch('['), ch('D')}},
-      {"text before a rest keeps it typed", 20, {{0, "\x1b"}, {40, "x[D"}},
+      {"text before a rest keeps it typed",
+       20,
+       {{0, "\x1b"}, {40, "x[D"}},
        {kEscKey, ch('x'), ch('['), ch('D')}},
       {"ESCDELAY 300: a slow split is one key", 300, {{0, "\x1b"}, {250, "[D"}}, {ext(scan::Left)}},
       {"ESCDELAY 300: Esc after 300 ms", 300, {{0, "\x1b"}, {300, "x"}}, {kEscKey, ch('x')}},
@@ -184,15 +198,12 @@ TEST(KeyAssembler, APasteWithoutItsEndMarkEndsAfterASecondOfSilence) {
     const char* name;
     // Bytes and the time they arrive, in order.
     std::vector<std::pair<std::string, Millis>> arrivals;
-    Millis silentFrom;  // the last arrival inside the paste
+    Millis silentFrom;           // the last arrival inside the paste
     std::vector<KeyText> paste;  // what the paste gives, and the keys before it
   };
   const Case cases[] = {
       {"text, then nothing", {{"\x1b[200~Dear Sir", 1000}}, 1000, {pasteKey("Dear Sir")}},
-      {"keys before it",
-       {{"ab\x1b[200~Dear", 1000}},
-       1000,
-       {ch('a'), ch('b'), pasteKey("Dear")}},
+      {"keys before it", {{"ab\x1b[200~Dear", 1000}}, 1000, {ch('a'), ch('b'), pasteKey("Dear")}},
       {"more text within the second keeps it open",
        {{"\x1b[200~Dear", 1000}, {" Sir", 1900}},
        1900,

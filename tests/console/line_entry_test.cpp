@@ -100,7 +100,8 @@ TEST_F(LineEntryTest, TheEchoUsesTheCallersColoursAndRunsPastABar) {
   console.write(std::string(35, ' '));
   backend.type(std::string(42, 'n') + "\r");
   readAt(4, 40);
-  EXPECT_EQ(console.screen().at(4, 75), (Cell{'n', 15, 12})) << "the 36th character, outside the bar";
+  EXPECT_EQ(console.screen().at(4, 75), (Cell{'n', 15, 12}))
+      << "the 36th character, outside the bar";
   EXPECT_EQ(console.screen().at(5, 1), (Cell{'n', 15, 12})) << "the 42nd character wraps";
   EXPECT_EQ(entry.text.size(), 42u);
 }
@@ -149,16 +150,37 @@ TEST(LineEntryRulesTest, EachRuleChangesOnlyWhatItNames) {
     std::string shown;  // row 15 from column 10
   };
   const std::vector<Case> cases = {
-      {"the prompts' rules take control and extended keys", {}, keysOf("\x01" "aL\r"),
-       std::string("\x01" "a\0K", 4), 0, std::string("\x01" "a\0K", 4)},
-      {"printable only: the others beep", {.keys = KeysTaken::PrintableOnly},
-       keysOf("\x01" "aLb\r"), "ab", 2, "ab  "},
+      {"the prompts' rules take control and extended keys",
+       {},
+       keysOf("\x01"
+              "aL\r"),
+       std::string("\x01"
+                   "a\0K",
+                   4),
+       0,
+       std::string("\x01"
+                   "a\0K",
+                   4)},
+      {"printable only: the others beep",
+       {.keys = KeysTaken::PrintableOnly},
+       keysOf("\x01"
+              "aLb\r"),
+       "ab",
+       2,
+       "ab  "},
       {"the limit beeps and the entry goes on",
-       {.lengthLimit = 3, .atLimit = AtLengthLimit::Beeps}, keysOf("abcd\bx\r"), "abx", 1,
+       {.lengthLimit = 3, .atLimit = AtLengthLimit::Beeps},
+       keysOf("abcd\bx\r"),
+       "abx",
+       1,
        "abx "},
       {"the limit ends the entry", {.lengthLimit = 3}, keysOf("abcd"), "abcd", 0, "abc "},
       {"Backspace on an empty text beeps and stays",
-       {.backspaceOnEmpty = BackspaceOnEmpty::Beeps}, keysOf("\bab\r"), "ab", 1, "ab  "},
+       {.backspaceOnEmpty = BackspaceOnEmpty::Beeps},
+       keysOf("\bab\r"),
+       "ab",
+       1,
+       "ab  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

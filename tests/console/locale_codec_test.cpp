@@ -35,9 +35,9 @@ std::optional<LocaleCodec> codecOf(const std::string& charset, std::string* whyN
   return codec;
 }
 
-#define CODEC_OR_SKIP(variable, charset)                                                  \
-  std::string whyNot##variable;                                                           \
-  std::optional<LocaleCodec> variable = codecOf(charset, &whyNot##variable);              \
+#define CODEC_OR_SKIP(variable, charset)                                     \
+  std::string whyNot##variable;                                              \
+  std::optional<LocaleCodec> variable = codecOf(charset, &whyNot##variable); \
   if (!variable) GTEST_SKIP() << "no " << charset << " locale: " << whyNot##variable
 
 struct TypedCase {
@@ -50,23 +50,50 @@ struct TypedCase {
 std::vector<TypedCase> typedCases() {
   return {
       {"ISO-8859-1", "Caf\xe9", {ch('C'), ch('a'), ch('f'), ch(130)}, 0},
-      {"ISO-8859-1", "M\xfcller \xc9", {ch('M'), ch(129), ch('l'), ch('l'), ch('e'), ch('r'), ch(' '), ch(144)}, 0},
+      {"ISO-8859-1",
+       "M\xfcller \xc9",
+       {ch('M'), ch(129), ch('l'), ch('l'), ch('e'), ch('r'), ch(' '), ch(144)},
+       0},
       {"ISO-8859-1", "\xa3\xf1\xdf", {ch(156), ch(164), ch(225)}, 0},
       {"ISO-8859-1", "\xa0", {ch(255)}, 0},  // no-break space
-      {"ISO-8859-1", "\xa4" "a\xfe", {ch('a')}, 2},  // currency sign, thorn: not in code page 437
+      {"ISO-8859-1",
+       "\xa4"
+       "a\xfe",
+       {ch('a')},
+       2},                                    // currency sign, thorn: not in code page 437
       {"ISO-8859-1", "\x85z", {ch('z')}, 0},  // a C1 control is no typed character
       {"ISO-8859-15", "Caf\xe9", {ch('C'), ch('a'), ch('f'), ch(130)}, 0},
-      {"ISO-8859-15", "\xa4\xbc" "b", {ch('b')}, 2},  // euro sign, OE ligature
+      {"ISO-8859-15",
+       "\xa4\xbc"
+       "b",
+       {ch('b')},
+       2},  // euro sign, OE ligature
       {"UTF-8", "Caf\xc3\xa9", {ch('C'), ch('a'), ch('f'), ch(130)}, 0},
-      {"UTF-8", "\xc5\x81" "a\xe2\x82\xac\xe4\xb8\xad", {ch('a')}, 3},  // L stroke, euro, CJK
+      {"UTF-8",
+       "\xc5\x81"
+       "a\xe2\x82\xac\xe4\xb8\xad",
+       {ch('a')},
+       3},  // L stroke, euro, CJK
       {"UTF-8", "\xe2\x95\x94", {ch(201)}, 0},
       {"UTF-8", "\xe2\x98\xba", {}, 1},  // a smiley would arrive as Ctrl-A
-      {"UTF-8", "\xff" "a", {ch('a')}, 1},
+      {"UTF-8",
+       "\xff"
+       "a",
+       {ch('a')},
+       1},
       {"C", "abc", {ch('a'), ch('b'), ch('c')}, 0},
-      {"C", "\xe9" "x", {ch('x')}, 1},
+      {"C",
+       "\xe9"
+       "x",
+       {ch('x')},
+       1},
       // Bytes from 128 up say nothing in the C locale: read as UTF-8.
       {"C", "Caf\xc3\xa9", {ch('C'), ch('a'), ch('f'), ch(130)}, 0},
-      {"C", "\xe2\x82\xac" "d", {ch('d')}, 1},
+      {"C",
+       "\xe2\x82\xac"
+       "d",
+       {ch('d')},
+       1},
   };
 }
 
@@ -129,7 +156,7 @@ TEST(LocaleCodecTest, GlyphsAreTheLocalesOwnCharactersElseLineDrawingElseAscii) 
   EXPECT_EQ(glyphs[201], (Glyph{"l", true}));      // box corner: line drawing
   EXPECT_EQ(glyphs[205], (Glyph{"q", true}));
   EXPECT_EQ(glyphs[1].bytes, asciiGlyphs(kAcsc)[1].bytes);  // smiley: look-alike
-  EXPECT_EQ(glyphs[224].bytes, "a");                         // alpha: look-alike
+  EXPECT_EQ(glyphs[224].bytes, "a");                        // alpha: look-alike
   EXPECT_EQ(glyphs[65].bytes, "A");
   EXPECT_EQ(glyphs[0].bytes, " ");
   EXPECT_EQ(glyphs[255].bytes, " ");

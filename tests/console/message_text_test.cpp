@@ -20,7 +20,10 @@ TEST(MessageText, ShowsOutsideTextSafely) {
       {"line ends and tab", "a\r\nb\tc", "a\\x0d\\x0ab\\x09c"},
       {"NUL", std::string("a\0b", 3), "a\\x00b"},
       {"DEL", "a\x7f", "a\\x7f"},
-      {"an 8-bit CSI", "\x9b" "2J", "\\x9b2J"},
+      {"an 8-bit CSI",
+       "\x9b"
+       "2J",
+       "\\x9b2J"},
       {"bytes of UTF-8", "M\xc3\xbcller", "M\\xc3\\xbcller"},
       {"a backslash is doubled, so an escape cannot be faked", "a\\x1b", "a\\\\x1b"},
       {"exactly the limit is whole", std::string(kMessageTextLimit, 'x'),

@@ -1,9 +1,8 @@
 #include "console/signal_pipe.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <vector>
 

@@ -1,9 +1,8 @@
 #include "console/terminal_output.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -24,7 +23,8 @@ struct StalledReader : ::testing::Test {
     std::string bytes;
     char buffer[65536];
     ssize_t count;
-    while ((count = ::read(ends[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    while ((count = ::read(ends[0], buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<std::size_t>(count));
     return bytes;
   }
 };

@@ -24,7 +24,8 @@ TerminalCapabilities xterm256(bool everything) {
 }
 
 // How a terminal with `caps` should show a model cell.
-ShownCell expectedLook(const Cell& model, const TerminalCapabilities& caps, const GlyphTable& glyphs) {
+ShownCell expectedLook(const Cell& model, const TerminalCapabilities& caps,
+                       const GlyphTable& glyphs) {
   ShownCell look;
   look.glyph = glyphs[model.code].bytes;
   look.alternate = glyphs[model.code].alternate;
@@ -73,9 +74,8 @@ std::string firstDifference(const ReplayTerminal& terminal, const Screen& screen
   }
   const bool cursorShown = screen.cursor.visible && screen.cursor.row <= rows;
   if (terminal.cursorVisible() != cursorShown) return "cursor visibility";
-  if (cursorShown &&
-      (terminal.cursorRow() != screen.cursor.row ||
-       terminal.cursorColumn() != std::min(screen.cursor.column, kScreenColumns))) {
+  if (cursorShown && (terminal.cursorRow() != screen.cursor.row ||
+                      terminal.cursorColumn() != std::min(screen.cursor.column, kScreenColumns))) {
     return "cursor at (" + std::to_string(terminal.cursorRow()) + ", " +
            std::to_string(terminal.cursorColumn()) + ")";
   }
@@ -127,7 +127,8 @@ class RandomEditor {
         break;
       }
       default:
-        screen.cursor = CursorState{row, pick(1, kPastRightEdge), pick(0, 2) != 0, pick(0, 1) * 5 + 1, 7};
+        screen.cursor =
+            CursorState{row, pick(1, kPastRightEdge), pick(0, 2) != 0, pick(0, 1) * 5 + 1, 7};
         break;
     }
   }
@@ -137,16 +138,19 @@ class RandomEditor {
 
   Cell randomColours() {
     // Mostly the program's own pairs, sometimes anything.
-    static constexpr std::uint8_t kPairs[][2] = {{10, 0}, {15, 12}, {14, 0}, {9, 0}, {26, 0}, {25, 0}};
+    static constexpr std::uint8_t kPairs[][2] = {{10, 0}, {15, 12}, {14, 0},
+                                                 {9, 0},  {26, 0},  {25, 0}};
     if (pick(0, 3) != 0) {
       const auto& pair = kPairs[pick(0, 5)];
       return Cell{' ', pair[0], pair[1]};
     }
-    return Cell{' ', static_cast<std::uint8_t>(pick(0, 31)), static_cast<std::uint8_t>(pick(0, 15))};
+    return Cell{' ', static_cast<std::uint8_t>(pick(0, 31)),
+                static_cast<std::uint8_t>(pick(0, 15))};
   }
 
   std::uint8_t randomCode() {
-    static constexpr std::uint8_t kCodes[] = {'a', 'b', 'x', ' ', ' ', 'Z', '1', 186, 205, 0, 255, 178};
+    static constexpr std::uint8_t kCodes[] = {'a', 'b', 'x', ' ', ' ', 'Z',
+                                              '1', 186, 205, 0,   255, 178};
     return kCodes[pick(0, sizeof kCodes - 1)];
   }
 
@@ -162,8 +166,8 @@ void playRandomFrames(const TerminalCapabilities& caps, const GlyphTable& glyphs
   for (int frame = 1; frame <= frames; ++frame) {
     for (int edits = frame % 4; edits >= 0; --edits) editor.edit(screen);
     const std::string bytes = renderFrame(view, screen, caps, glyphs);
-    ASSERT_NO_THROW(terminal.play(bytes)) << "frame " << frame << ": "
-                                          << ::testing::PrintToString(bytes);
+    ASSERT_NO_THROW(terminal.play(bytes))
+        << "frame " << frame << ": " << ::testing::PrintToString(bytes);
     const std::string difference = firstDifference(terminal, screen, caps, glyphs, rows);
     ASSERT_EQ(difference, "") << "frame " << frame << ": " << ::testing::PrintToString(bytes);
   }

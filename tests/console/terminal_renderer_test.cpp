@@ -54,7 +54,8 @@ struct RendererTest : ::testing::Test {
     render();
     Cell& corner = screen.at(25, 1);
     const Cell before = corner;
-    corner = Cell{'.', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
+    corner =
+        Cell{'.', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     render();
     corner = before;
     view.cells[Screen::index(25, 1)] = before;
@@ -62,9 +63,9 @@ struct RendererTest : ::testing::Test {
 
   void put(int row, int column, std::string_view text, int foreground = 10, int background = 0) {
     for (char c : text) {
-      screen.at(row, column++) = Cell{static_cast<std::uint8_t>(c),
-                                      static_cast<std::uint8_t>(foreground),
-                                      static_cast<std::uint8_t>(background)};
+      screen.at(row, column++) =
+          Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(foreground),
+               static_cast<std::uint8_t>(background)};
     }
   }
 };
@@ -113,9 +114,8 @@ TEST_F(RendererTest, ColoursAreMappedFromThePcPalette) {
     SCOPED_TRACE("foreground " + std::to_string(pc));
     settle(pc == 10 ? 7 : 10, 0);
     put(2, 1, "A", pc, 0);
-    const std::string setaf =
-        ansiOf[pc] < 8 ? "\x1b[3" + std::to_string(ansiOf[pc]) + "m"
-                       : "\x1b[9" + std::to_string(ansiOf[pc] - 8) + "m";
+    const std::string setaf = ansiOf[pc] < 8 ? "\x1b[3" + std::to_string(ansiOf[pc]) + "m"
+                                             : "\x1b[9" + std::to_string(ansiOf[pc] - 8) + "m";
     EXPECT_EQ(printable(render()), printable("\x1b[2;1H" + setaf + "A"));
     put(2, 1, " ");
     render();
@@ -126,8 +126,8 @@ TEST_F(RendererTest, BackgroundUsesItsLowThreeBitsAndBlackIsRealBlack) {
   const struct {
     int background;
     const char* setab;
-  } cases[] = {{12, "\x1b[41m"}, {4, "\x1b[41m"}, {1, "\x1b[44m"}, {9, "\x1b[44m"}, {3, "\x1b[46m"},
-               {6, "\x1b[43m"}, {8, "\x1b[40m"}};
+  } cases[] = {{12, "\x1b[41m"}, {4, "\x1b[41m"}, {1, "\x1b[44m"}, {9, "\x1b[44m"},
+               {3, "\x1b[46m"},  {6, "\x1b[43m"}, {8, "\x1b[40m"}};
   for (const auto& c : cases) {
     SCOPED_TRACE("background " + std::to_string(c.background));
     settle(10, 2);  // the terminal is in green background now
@@ -142,7 +142,7 @@ TEST_F(RendererTest, BlinkingForegroundAndItsEnd) {
   settle();
   put(3, 1, "NO", 26, 0);  // blinking light green
   EXPECT_EQ(printable(render()), printable("\x1b[3;1H\x1b[5mNO"));
-  put(3, 3, "k");          // plain light green: blink off needs a reset
+  put(3, 3, "k");  // plain light green: blink off needs a reset
   EXPECT_EQ(printable(render()), printable("\x1b(B\x1b[m\x1b[92m\x1b[40mk"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(RendererTest, BrightColoursUseBoldOnEightColourTerminals) {
   settle(2, 0);
   put(4, 1, "Y", 14, 0);  // yellow: bold brown
   EXPECT_EQ(printable(render()), printable("\x1b[4;1H\x1b[1m\x1b[33mY"));
-  put(4, 2, "g", 2, 0);   // plain green: bold off needs a reset
+  put(4, 2, "g", 2, 0);  // plain green: bold off needs a reset
   EXPECT_EQ(printable(render()), printable("\x1b[m\x0f\x1b[32m\x1b[40mg"));
 }
 
@@ -181,8 +181,8 @@ TEST_F(RendererTest, CursorMovesTheCheapestWay) {
     screen.at(c.row1, c.column1).foreground = 10;
     screen.at(c.row2, c.column2).code = '2';
     screen.at(c.row2, c.column2).foreground = 10;
-    const std::string firstMove = "\x1b[" + std::to_string(c.row1) + ";" +
-                                  std::to_string(c.column1) + "H";
+    const std::string firstMove =
+        "\x1b[" + std::to_string(c.row1) + ";" + std::to_string(c.column1) + "H";
     EXPECT_EQ(printable(render()), printable(firstMove + "1" + c.between + "2"));
     screen.at(c.row1, c.column1) = first;
     screen.at(c.row2, c.column2) = second;
@@ -219,8 +219,10 @@ TEST_F(RendererTest, CursorPastTheRightEdgeShowsInColumn80) {
 TEST_F(RendererTest, ControlCodesInTheModelGoOutAsGlyphs) {
   settle();
   put(2, 1, std::string{'\x1b', '\x9b', '\x07', '\x0d', '\x0a', '\x7f', '\x00', '\xff', '['});
-  EXPECT_EQ(printable(render()),
-            printable("\x1b[2;1H\xe2\x86\x90\xc2\xa2\xe2\x80\xa2\xe2\x99\xaa\xe2\x97\x99\xe2\x8c\x82  ["));
+  EXPECT_EQ(
+      printable(render()),
+      printable(
+          "\x1b[2;1H\xe2\x86\x90\xc2\xa2\xe2\x80\xa2\xe2\x99\xaa\xe2\x97\x99\xe2\x8c\x82  ["));
 }
 
 TEST_F(RendererTest, CursorVisibilityAndShape) {
@@ -346,8 +348,8 @@ TEST_F(RendererTest, CursorMovesByLineFeeds) {
     const Cell second = screen.at(c.row2, c.column2);
     screen.at(c.row1, c.column1).code = '1';
     screen.at(c.row2, c.column2).code = '2';
-    const std::string firstMove = "\x1b[" + std::to_string(c.row1) + ";" +
-                                  std::to_string(c.column1) + "H";
+    const std::string firstMove =
+        "\x1b[" + std::to_string(c.row1) + ";" + std::to_string(c.column1) + "H";
     EXPECT_EQ(printable(render()), printable(firstMove + "1" + c.between + "2"));
     screen.at(c.row1, c.column1) = first;
     screen.at(c.row2, c.column2) = second;

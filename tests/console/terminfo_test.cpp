@@ -19,8 +19,8 @@ TEST(Terminfo, FormatsParametersWithoutALoadedEntry) {
     std::string expected;
   } cases[] = {
       {"cursor address counts from 1", "\x1b[%i%p1%d;%p2%dH", 4, 9, "\x1b[5;10H"},
-      {"bright foreground", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 12, 0,
-       "\x1b[94m"},
+      {"bright foreground", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 12,
+       0, "\x1b[94m"},
       {"cursor style", "\x1b[%p1%d q", 4, 0, "\x1b[4 q"},
       {"padding removed", "\x1b[%p1%dX$<5>", 3, 0, "\x1b[3X"},
       {"proportional padding removed", "$<2*/>\x1b[%p1%dL", 2, 0, "\x1b[2L"},
@@ -54,7 +54,8 @@ TEST(Terminfo, AnUnknownTerminalIsNamedEscapedAndCut) {
   } else {
     ::unsetenv("TERM");
   }
-  EXPECT_EQ(message, "no terminal description for TERM=\\x1b]2;PWNED\\x07" + std::string(54, 'x') + "...");
+  EXPECT_EQ(message,
+            "no terminal description for TERM=\\x1b]2;PWNED\\x07" + std::string(54, 'x') + "...");
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ TEST(WindowSizeTest, TwentyFourRowsOfEightyColumnsAreEnough) {
 
 TEST(WindowSizeTest, NoticeNamesBothSizesAndFitsTheWindow) {
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(sizeNoticeLines(20, 70), Lines{"Please make the window at least 80 x 24 (it is 70 x 20)."});
-  EXPECT_EQ(sizeNoticeLines(23, 80), Lines{"Please make the window at least 80 x 24 (it is 80 x 23)."});
+  EXPECT_EQ(sizeNoticeLines(20, 70),
+            Lines{"Please make the window at least 80 x 24 (it is 70 x 20)."});
+  EXPECT_EQ(sizeNoticeLines(23, 80),
+            Lines{"Please make the window at least 80 x 24 (it is 80 x 23)."});
   // Broken at spaces where the window is narrower than the text.
   EXPECT_EQ(sizeNoticeLines(10, 30),
             (Lines{"Please make the window at", "least 80 x 24 (it is 30 x 10)."}));

@@ -30,12 +30,23 @@ std::string failureScreen(const TmuxTerminal& terminal) { return terminal.captur
 
 std::string_view shortLabelOf(char letter) {
   switch (letter) {
-    case 'E': case 'e': return "Excellent    ";
-    case 'V': case 'v': return "Very Good    ";
-    case 'G': case 'g': return "Good         ";
-    case 'F': case 'f': return "Fair         ";
-    case 'U': case 'u': return "Unacceptable ";
-    default: throw std::invalid_argument("no rating letter");
+    case 'E':
+    case 'e':
+      return "Excellent    ";
+    case 'V':
+    case 'v':
+      return "Very Good    ";
+    case 'G':
+    case 'g':
+      return "Good         ";
+    case 'F':
+    case 'f':
+      return "Fair         ";
+    case 'U':
+    case 'u':
+      return "Unacceptable ";
+    default:
+      throw std::invalid_argument("no rating letter");
   }
 }
 
@@ -114,12 +125,13 @@ bool showsRatingPrompt(const ShownScreen& screen, int area) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (screen.text(15 + static_cast<int>(i)) != padded(lines[i])) return false;
   }
-  return screen.text(22, 1, 30) == padded("         Evaluation: ", 30) && cursorAt(screen, 22, 30) &&
-         screen.text(22, 30, 1) == " " && screen.text(23) == padded("");
+  return screen.text(22, 1, 30) == padded("         Evaluation: ", 30) &&
+         cursorAt(screen, 22, 30) && screen.text(22, 30, 1) == " " && screen.text(23) == padded("");
 }
 
 void passTitleScreen(TmuxTerminal& terminal) {
-  ASSERT_TRUE(terminal.waitForText(" Please press any key to continue.")) << failureScreen(terminal);
+  ASSERT_TRUE(terminal.waitForText(" Please press any key to continue."))
+      << failureScreen(terminal);
   terminal.type("x");
 }
 
@@ -128,7 +140,8 @@ void fillVitalStatistics(TmuxTerminal& terminal, const VitalStatistics& fields) 
     const int row = 2 * static_cast<int>(k + 1) + 2;
     ASSERT_TRUE(terminal.waitFor([&](const ShownScreen& screen) {
       return cursorAt(screen, row, 40) && screen.cursorVisible;
-    })) << "field " << k + 1 << "\n"
+    })) << "field "
+        << k + 1 << "\n"
         << failureScreen(terminal);
     terminal.type(fields[k] + "\r");
   }
@@ -136,7 +149,8 @@ void fillVitalStatistics(TmuxTerminal& terminal, const VitalStatistics& fields) 
 
 void acceptVitalStatistics(TmuxTerminal& terminal, bool hurry) {
   ASSERT_TRUE(terminal.waitFor([](const ShownScreen& screen) {
-    return showsAt(screen, 22, 5, "Do you need to change a field? (Y/N)") && cursorAt(screen, 22, 45);
+    return showsAt(screen, 22, 5, "Do you need to change a field? (Y/N)") &&
+           cursorAt(screen, 22, 45);
   })) << failureScreen(terminal);
   terminal.type("N\r" + std::string(hurry ? kEndPauseAndResume : ""));
 }
@@ -169,7 +183,8 @@ void rateAreas(TmuxTerminal& terminal, const AreaAnswers& answers, int first, in
 
 void leaveSummary(TmuxTerminal& terminal) {
   ASSERT_TRUE(terminal.waitFor([](const ShownScreen& screen) {
-    return showsAt(screen, 15, 18, "Do you need to change a field? (Y/N)") && cursorAt(screen, 15, 55);
+    return showsAt(screen, 15, 18, "Do you need to change a field? (Y/N)") &&
+           cursorAt(screen, 15, 55);
   })) << failureScreen(terminal);
   terminal.type("N\r");
 }

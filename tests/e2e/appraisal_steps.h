@@ -17,9 +17,8 @@ namespace korvelin::e2e {
 
 // The sixteen areas' description file stems, in area order.
 inline constexpr std::array<std::string_view, 16> kAreaFileStems{
-    "KNOW",     "QUALITY",  "QUANTITY", "DEPEND",   "COMMUN",   "ATTEND",
-    "EDUCATE",  "COOPERAT", "DECISION", "INNOVATE", "LEADER",   "PLANNING",
-    "ATTITUDE", "PHYSICAL", "APPEAR",   "HOUSE"};
+    "KNOW",     "QUALITY",  "QUANTITY", "DEPEND",   "COMMUN",   "ATTEND",   "EDUCATE", "COOPERAT",
+    "DECISION", "INNOVATE", "LEADER",   "PLANNING", "ATTITUDE", "PHYSICAL", "APPEAR",  "HOUSE"};
 inline constexpr int kAttendanceArea = 6;
 
 // The 13-character label a rating letter (either case) is shown and
@@ -45,9 +44,9 @@ std::string padded(std::string_view text, std::size_t width = 80);
 
 // Waits for a screen that satisfies `ready` and gives back that very
 // capture, so a screen that lasts only a second is checked as it was seen.
-std::optional<ShownScreen> waitForScreen(const TmuxTerminal& terminal,
-                                         const std::function<bool(const ShownScreen&)>& ready,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::optional<ShownScreen> waitForScreen(
+    const TmuxTerminal& terminal, const std::function<bool(const ShownScreen&)>& ready,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 bool cursorAt(const ShownScreen& screen, int row, int column);
 

@@ -36,13 +36,15 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
       waitForScreen(*terminal, [](const ShownScreen& s) { return showsRatingPrompt(s, 1); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   if (todaysDateLine() != date) GTEST_SKIP() << "the date changed while the test ran";
-  EXPECT_EQ(screen->text(2), "║ " + padded(centredHeading("Evaluation of Jane Doe at " + date), 76) + "║ ");
+  EXPECT_EQ(screen->text(2),
+            "║ " + padded(centredHeading("Evaluation of Jane Doe at " + date), 76) + "║ ");
   EXPECT_TRUE(showsAt(*screen, 4, 5, "The various areas will be presented one at a time."));
   EXPECT_TRUE(showsAt(*screen, 5, 5, "Please assign one of the following evaluations."));
   EXPECT_TRUE(showsAt(*screen, 7, 10, "(E) Excellent     - Consistently outstanding - Unique"));
   EXPECT_TRUE(showsAt(*screen, 8, 10, "(V) Very Good     - Exceeds expectations - objectives"));
   EXPECT_TRUE(showsAt(*screen, 9, 10, "(G) Good          - Satisfactory - meets objectives"));
-  EXPECT_TRUE(showsAt(*screen, 10, 10, "(F) Fair          - Below expectations - needs improvement"));
+  EXPECT_TRUE(
+      showsAt(*screen, 10, 10, "(F) Fair          - Below expectations - needs improvement"));
   EXPECT_TRUE(showsAt(*screen, 11, 10, "(U) Unacceptable  - Not acceptable"));
   EXPECT_EQ(screen->text(13, 1, 2), "╚═");
   EXPECT_EQ(screen->text(13, 79, 1), "╝");
@@ -66,7 +68,8 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
 
   // A valid letter in either case is replaced by its label for a second.
   terminal->type("e\r");
-  screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsAt(s, 22, 30, "Excellent"); });
+  screen = waitForScreen(*terminal,
+                         [](const ShownScreen& s) { return showsAt(s, 22, 30, "Excellent"); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->text(22, 10, 71), padded("Evaluation:         Excellent", 71));
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return showsRatingPrompt(s, 2); }))
@@ -93,8 +96,8 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   EXPECT_TRUE(screen->at(23, 20).blink);
   EXPECT_EQ(screen->at(23, 20).foreground, 9);
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) {
-    return cursorAt(s, 15, 41) && rowIsBlank(s, 23) && showsAt(s, 15, 15, "No. Absences past year?") &&
-           showsAt(s, 15, 41, "   ");
+    return cursorAt(s, 15, 41) && rowIsBlank(s, 23) &&
+           showsAt(s, 15, 15, "No. Absences past year?") && showsAt(s, 15, 41, "   ");
   })) << "the refused count is asked again\n"
       << terminal->capture().dump();
 
@@ -108,7 +111,8 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsRatingPrompt(s, 6); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_TRUE(rowIsBlank(*screen, 14)) << "the reminder is erased";
-  EXPECT_EQ(screen->text(15), padded("              No. Absences past year?    12      No. Tardies?   3"));
+  EXPECT_EQ(screen->text(15),
+            padded("              No. Absences past year?    12      No. Tardies?   3"));
   typeRating(*terminal, 'G', true);
 
   ASSERT_NO_FATAL_FAILURE(rateAreas(*terminal, answers, 7, 16, false));
@@ -131,7 +135,8 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   }
   EXPECT_TRUE(showsAt(*screen, 12, 8, "No. Absences  12 "));
   EXPECT_TRUE(showsAt(*screen, 12, 45, "No. Times Late  3 "));
-  EXPECT_EQ(screen->text(13, 8, 71), padded("Overall evaluation: Consistently outstanding - Unique", 71));
+  EXPECT_EQ(screen->text(13, 8, 71),
+            padded("Overall evaluation: Consistently outstanding - Unique", 71));
   EXPECT_EQ(screen->text(14, 1, 2), "╚═");
 
   // Re-rating area 1: the legend, its description again, a new rating.
@@ -142,11 +147,14 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   terminal->type("1\r");
   screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsRatingPrompt(s, 1); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  EXPECT_EQ(screen->text(15), padded("                   E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE"));
-  EXPECT_TRUE(showsAt(*screen, 4, 4, "(1) KNOWLEDGE ...... Excellent    ")) << "the summary stays above";
+  EXPECT_EQ(screen->text(15),
+            padded("                   E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE"));
+  EXPECT_TRUE(showsAt(*screen, 4, 4, "(1) KNOWLEDGE ...... Excellent    "))
+      << "the summary stays above";
   terminal->type("u\r");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return showsAt(s, 22, 30, "Unacceptable "); }))
-      << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) {
+    return showsAt(s, 22, 30, "Unacceptable ");
+  })) << terminal->capture().dump();
   screen = waitForScreen(*terminal, [](const ShownScreen& s) {
     return showsAt(s, 15, 18, "Do you need to change a field? (Y/N)") && cursorAt(s, 15, 55) &&
            rowIsBlank(s, 22);
@@ -155,7 +163,8 @@ TEST_F(AreaPassTest, RatesSixteenAreasThenReRatesOneOnTheSummary) {
   EXPECT_TRUE(showsAt(*screen, 4, 4, "(1) KNOWLEDGE ...... Unacceptable "));
   EXPECT_TRUE(showsAt(*screen, 5, 4, "(2) QUALITY ........ Excellent    "));
   // 62 less 14 is 48; after a re-rating the verdict starts at column 30.
-  EXPECT_EQ(screen->text(13, 8, 71), padded("Overall evaluation:   Exceeds expectations - objectives", 71));
+  EXPECT_EQ(screen->text(13, 8, 71),
+            padded("Overall evaluation:   Exceeds expectations - objectives", 71));
   for (int row = 16; row <= 23; ++row) EXPECT_TRUE(rowIsBlank(*screen, row)) << "row " << row;
 
   terminal->type("N\r");
@@ -182,7 +191,8 @@ TEST_F(AreaPassTest, MissingDescriptionFileEndsTheProgramWithTheMessageLeftReada
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_TRUE(screen->at(10, 15).blink);
   EXPECT_EQ(screen->at(10, 15).foreground, 10);
-  EXPECT_EQ(screen->text(12), padded("              Please locate the 16 files associated with this"));
+  EXPECT_EQ(screen->text(12),
+            padded("              Please locate the 16 files associated with this"));
   EXPECT_EQ(screen->text(13),
             padded("              this program, move them to this directory and restart."));
   EXPECT_FALSE(screen->at(12, 15).blink);
@@ -211,7 +221,8 @@ TEST_F(AreaPassTest, MissingDescriptionFileEndsTheProgramWithTheMessageLeftReada
   }
   ASSERT_NE(first, 0) << shell.dump();
   EXPECT_EQ(shell.text(first + 1), padded("Please locate the 16 files associated with this"));
-  EXPECT_EQ(shell.text(first + 2), padded("this program, move them to this directory and restart."));
+  EXPECT_EQ(shell.text(first + 2),
+            padded("this program, move them to this directory and restart."));
   EXPECT_EQ(shell.text(first + 3), padded(lookedIn));
   EXPECT_EQ(shell.text(first + 4), padded(andIn));
   EXPECT_EQ(shell.text(first + 5), padded("PROGRAM ENDED")) << shell.dump();

@@ -24,9 +24,8 @@ struct ProgramRun {
 ProgramRun runWithoutTerminal(const std::string& argument) {
   TempDir dir;
   ProgramRun run;
-  runCommand({"sh", "-c",
-              "exec \"$0\" \"$1\" </dev/null >\"$2/out\" 2>\"$2/err\"", KORVELIN_BINARY, argument,
-              dir.path().string()},
+  runCommand({"sh", "-c", "exec \"$0\" \"$1\" </dev/null >\"$2/out\" 2>\"$2/err\"", KORVELIN_BINARY,
+              argument, dir.path().string()},
              &run.status);
   run.out = readFile(dir.path() / "out");
   run.err = readFile(dir.path() / "err");
@@ -40,7 +39,8 @@ TEST(CommandLine, HelpPrintsTheUsageToStandardOutput) {
   EXPECT_TRUE(run.out.starts_with("Usage: korvelin [--help | --version | --pdf FILE.prn...]\n"))
       << run.out;
   const std::string shipped =
-      (std::filesystem::canonical(KORVELIN_BINARY).parent_path().parent_path() / "share" / "korvelin")
+      (std::filesystem::canonical(KORVELIN_BINARY).parent_path().parent_path() / "share" /
+       "korvelin")
           .string();
   EXPECT_NE(run.out.find("Shipped description files: " + shipped + "\n"), std::string::npos)
       << run.out;

@@ -33,7 +33,8 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   start();
   ASSERT_NO_FATAL_FAILURE(passTitleScreen(*terminal));
   ASSERT_NO_FATAL_FAILURE(fillVitalStatistics(
-      *terminal, {"Jane Doe", "Clerk", "2019", "123-45-6789", "Finance", "Paul", "Mary", "Controller"}));
+      *terminal,
+      {"Jane Doe", "Clerk", "2019", "123-45-6789", "Finance", "Paul", "Mary", "Controller"}));
   ASSERT_NO_FATAL_FAILURE(acceptVitalStatistics(*terminal, true));
   ASSERT_NO_FATAL_FAILURE(rateAreas(*terminal, AreaAnswers{"GGGGGGGGGGGGGGGG"}, 1, 16, false));
   ASSERT_NO_FATAL_FAILURE(leaveSummary(*terminal));
@@ -43,7 +44,8 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->at(1, 5).foreground, 10);
-  EXPECT_TRUE(showsAt(*screen, 3, 5, "Enter comments. Be very specific, and where indicated, set objectives."));
+  EXPECT_TRUE(showsAt(*screen, 3, 5,
+                      "Enter comments. Be very specific, and where indicated, set objectives."));
   EXPECT_EQ(screen->at(3, 5).foreground, 6) << "brown instruction";
   EXPECT_EQ(screen->text(4, 5, 73), "╔" + repeated("═", 71) + "╗");
   EXPECT_EQ(screen->text(20, 5, 1), "╚");
@@ -52,7 +54,8 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   EXPECT_EQ(screen->at(20, 77).foreground, 14);
   EXPECT_TRUE(showsAt(*screen, 22, 5,
                       "Esc to end. Ctrl-Y to delete a line. Ctrl-QY to delete to end of line."));
-  EXPECT_TRUE(showsAt(*screen, 23, 5, "To reformat, move cursor to top left corner and press backspace."));
+  EXPECT_TRUE(
+      showsAt(*screen, 23, 5, "To reformat, move cursor to top left corner and press backspace."));
   EXPECT_EQ(screen->at(22, 5).foreground, 9);
   EXPECT_EQ(screen->at(23, 5).foreground, 9);
 
@@ -62,7 +65,8 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->text(5, 5, 73), frameRow(kFirstLine)) << screen->dump();
   EXPECT_EQ(screen->text(6, 5, 73), frameRow(kSecondLine)) << screen->dump();
-  for (int row = 7; row <= 19; ++row) EXPECT_EQ(screen->text(row, 5, 73), frameRow("")) << "row " << row;
+  for (int row = 7; row <= 19; ++row)
+    EXPECT_EQ(screen->text(row, 5, 73), frameRow("")) << "row " << row;
   for (int column : {7, 42, 73}) {
     EXPECT_EQ(screen->at(5, column).foreground, 14) << "yellow text, column " << column;
     EXPECT_EQ(screen->at(5, column).background, 0);
@@ -88,8 +92,10 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   };
   for (const auto& move : kMoves) {
     terminal->press(move.key);
-    EXPECT_TRUE(terminal->waitFor([&](const ShownScreen& s) { return cursorAt(s, move.row, move.column); }))
-        << move.key << "\n"
+    EXPECT_TRUE(terminal->waitFor([&](const ShownScreen& s) {
+      return cursorAt(s, move.row, move.column);
+    })) << move.key
+        << "\n"
         << terminal->capture().dump();
   }
 
@@ -100,7 +106,8 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_TRUE(showsAt(*screen, 3, 5,
                       "Enter comments.  Elaborate on all favorable areas - try to be specific."));
-  EXPECT_EQ(screen->at(3, 5).foreground, 10) << "the strengths instruction keeps the heading's colour";
+  EXPECT_EQ(screen->at(3, 5).foreground, 10)
+      << "the strengths instruction keeps the heading's colour";
   for (int row = 5; row <= 19; ++row) {
     EXPECT_EQ(screen->text(row, 5, 73), frameRow("")) << "starts empty, row " << row;
   }
@@ -110,11 +117,18 @@ TEST_F(CommentEditorTest, WrapsAParagraphInsideTheYellowFrameAndListsBothSection
   terminal->press("Escape");
 
   // The listing, for a second: each section's lines up to its count.
-  screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsAt(s, 1, 1, "Needs Improvement"); });
+  screen = waitForScreen(
+      *terminal, [](const ShownScreen& s) { return showsAt(s, 1, 1, "Needs Improvement"); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  const std::vector<std::string> listing{"Needs Improvement", "", std::string(kFirstLine),
-                                         std::string(kSecondLine), "", "Strengths", "",
-                                         "Helps new staff.", ""};
+  const std::vector<std::string> listing{"Needs Improvement",
+                                         "",
+                                         std::string(kFirstLine),
+                                         std::string(kSecondLine),
+                                         "",
+                                         "Strengths",
+                                         "",
+                                         "Helps new staff.",
+                                         ""};
   for (std::size_t i = 0; i < listing.size(); ++i) {
     EXPECT_EQ(screen->text(static_cast<int>(i) + 1), padded(listing[i])) << screen->dump();
   }

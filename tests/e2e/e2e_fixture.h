@@ -53,7 +53,8 @@ class ProgramInTerminal : public ::testing::Test {
     EXPECT_EQ(readFile(dir.path() / "stty.before"), readFile(dir.path() / "stty.after"))
         << "terminal modes differ after the program ended";
     const ShownScreen screen = terminal->capture();
-    EXPECT_EQ(screen.text(1, 1, 12), "SHELL-MARKER") << "the shell's screen is back\n" << screen.dump();
+    EXPECT_EQ(screen.text(1, 1, 12), "SHELL-MARKER") << "the shell's screen is back\n"
+                                                     << screen.dump();
     EXPECT_TRUE(screen.cursorVisible);
   }
 };

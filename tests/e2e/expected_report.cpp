@@ -56,7 +56,8 @@ void addComments(std::vector<std::string>& lines, const std::vector<std::string>
 
 }  // namespace
 
-std::vector<std::string> expectedReportLines(const ReportContent& content, const std::string& firstLine) {
+std::vector<std::string> expectedReportLines(const ReportContent& content,
+                                             const std::string& firstLine) {
   const VitalStatistics& v = content.vitals;
   const std::string& name = v[0];
   const std::string& title = v[1];
@@ -69,7 +70,8 @@ std::vector<std::string> expectedReportLines(const ReportContent& content, const
 
   std::vector<std::string> lines;
   lines.push_back(firstLine);
-  lines.push_back(std::string(kBoldOn) + content.companyName + " - Evaluation Report - " + content.dateLine);
+  lines.push_back(std::string(kBoldOn) + content.companyName + " - Evaluation Report - " +
+                  content.dateLine);
   lines.push_back(std::string(kBoldOff));
   lines.push_back(leftHalf("Employee      : " + name) + "Position: " + title);
   lines.push_back(leftHalf("Soc. Sec. #   : " + socialSecurity) + "Depart  : " + department);

@@ -26,7 +26,8 @@ struct ReportContent {
 
 // The report's lines without their CR LF ends. `firstLine` is " " for the
 // file and empty for the printer.
-std::vector<std::string> expectedReportLines(const ReportContent& content, const std::string& firstLine);
+std::vector<std::string> expectedReportLines(const ReportContent& content,
+                                             const std::string& firstLine);
 
 // The lines joined, each ended by CR LF.
 std::string joinedWithCrLf(const std::vector<std::string>& lines);

@@ -25,9 +25,8 @@ namespace korvelin::e2e {
 
 // The description file stems in area order.
 inline constexpr std::array<std::string_view, 16> kAreaStems{
-    "KNOW",     "QUALITY",  "QUANTITY", "DEPEND",   "COMMUN",   "ATTEND",
-    "EDUCATE",  "COOPERAT", "DECISION", "INNOVATE", "LEADER",   "PLANNING",
-    "ATTITUDE", "PHYSICAL", "APPEAR",   "HOUSE"};
+    "KNOW",     "QUALITY",  "QUANTITY", "DEPEND",   "COMMUN",   "ATTEND",   "EDUCATE", "COOPERAT",
+    "DECISION", "INNOVATE", "LEADER",   "PLANNING", "ATTITUDE", "PHYSICAL", "APPEAR",  "HOUSE"};
 inline constexpr int kAttendanceArea = 6;
 
 // The names in a directory, sorted.
@@ -106,13 +105,13 @@ class FaultSession : public ProgramInTerminal {
   void startProgram(const Launch& launch = {}) {
     std::string prefix;
     for (const std::string& word : launch.prefix) prefix += shellQuoted(word) + " ";
-    const std::string script =
-        "printf 'SHELL-MARKER\\n'; stty -g > stty.before; ( cd work && " + launch.setUp +
-        " exec " + prefix + programWrapper() + shellQuoted(program_) +
-        " ) 2> stderr.txt; echo $? > status; stty -g > stty.after; "
-        "printf 'PROGRAM ENDED\\n'; sleep 3600";
-    terminal = std::make_unique<TmuxTerminal>(TmuxTerminal::Options{
-        dir.path(), script, {"TERM=xterm-256color", "LANG=C.UTF-8"}, 80, 25});
+    const std::string script = "printf 'SHELL-MARKER\\n'; stty -g > stty.before; ( cd work && " +
+                               launch.setUp + " exec " + prefix + programWrapper() +
+                               shellQuoted(program_) +
+                               " ) 2> stderr.txt; echo $? > status; stty -g > stty.after; "
+                               "printf 'PROGRAM ENDED\\n'; sleep 3600";
+    terminal = std::make_unique<TmuxTerminal>(
+        TmuxTerminal::Options{dir.path(), script, {"TERM=xterm-256color", "LANG=C.UTF-8"}, 80, 25});
   }
 
   // The program's process id (of the first word run: the prefix, the
@@ -237,8 +236,7 @@ class FaultSession : public ProgramInTerminal {
   // the overall evaluation and the closing form feed.
   static bool isWholeReport(const std::string& bytes, std::string_view employee = "Jane Doe") {
     return bytes.starts_with(" \r\n\x1bG") && bytes.find(employee) != std::string::npos &&
-           bytes.find("Overall evaluation: ") != std::string::npos &&
-           bytes.ends_with("\r\n\f\r\n");
+           bytes.find("Overall evaluation: ") != std::string::npos && bytes.ends_with("\r\n\f\r\n");
   }
 };
 

@@ -156,18 +156,20 @@ using ConfigurationFault = FaultSession;
 // be written (as a user would ask an administrator), the same answers are
 // saved; or gives up, which ends the program with one line on standard error.
 void answerFirstUseInADirectoryThatCannotBeWritten(TmuxTerminal& terminal) {
-  ASSERT_TRUE(terminal.waitForText("The KORVELIN.CFG file does not exist")) << terminal.capture().dump();
+  ASSERT_TRUE(terminal.waitForText("The KORVELIN.CFG file does not exist"))
+      << terminal.capture().dump();
   // The key ends the message's pause and is the printer question's answer.
   terminal.type("2\r");
   ASSERT_TRUE(terminal.waitForText("COMPANY:")) << terminal.capture().dump();
   terminal.type("Acme Tools\r");
   ASSERT_TRUE(terminal.waitFor([](const ShownScreen& screen) {
-    return screen.text(20, 10, 31) == "Do you want to try again? (Y/N)" &&
-           screen.cursorRow == 20 && screen.cursorColumn == 42;
+    return screen.text(20, 10, 31) == "Do you want to try again? (Y/N)" && screen.cursorRow == 20 &&
+           screen.cursorColumn == 42;
   })) << terminal.capture().dump();
   const ShownScreen told = terminal.capture();
   EXPECT_EQ(told.text(15, 20, 10), "Acme Tools") << told.dump();
-  EXPECT_EQ(told.text(17, 10, 47), "The answers could not be saved in KORVELIN.CFG:") << told.dump();
+  EXPECT_EQ(told.text(17, 10, 47), "The answers could not be saved in KORVELIN.CFG:")
+      << told.dump();
   EXPECT_EQ(told.text(18, 15, 17), "Permission denied") << told.dump();
   EXPECT_EQ(told.at(17, 10).foreground, 10);
 }
@@ -180,8 +182,9 @@ TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenIsToldAndTheAnswersAreSa
   ASSERT_NO_FATAL_FAILURE(answerFirstUseInADirectoryThatCannotBeWritten(*terminal));
   // Still closed: told again, the question asked afresh.
   terminal->type("y");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) { return screen.text(20, 42, 1) == "y"; }))
-      << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
+    return screen.text(20, 42, 1) == "y";
+  })) << terminal->capture().dump();
   terminal->type("\r");
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
     return screen.text(20, 42, 1) == " " && screen.cursorColumn == 42 &&
@@ -214,8 +217,7 @@ TEST_F(ConfigurationFault, ADirectoryThatCannotBeWrittenEndsWithOneLineOnStandar
   EXPECT_LT(std::chrono::steady_clock::now() - typed, 5s * timeScale());
   EXPECT_NE(exitStatus(), "0");
   EXPECT_EQ(standardError(), "korvelin: KORVELIN.CFG: Permission denied\n");
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd())
-      << "no configuration and no temporary file";
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd()) << "no configuration and no temporary file";
   expectTerminalRestored();
 }
 
@@ -249,8 +251,9 @@ TEST_P(SpoolerFault, TheReportFileIsWholeAndTheUserIsTold) {
   // Under valgrind the failed start of lp shows as lp's own status 127:
   // valgrind runs posix_spawn as a fork whose child cannot report back.
   const std::string shown = told.text(10, 5, 76);
-  const bool startFailedUnderWrapper = *spooler.lpScript == '\0' && !programWrapper().empty() &&
-                                       shown.starts_with("Printing failed: lp ended with status 127");
+  const bool startFailedUnderWrapper =
+      *spooler.lpScript == '\0' && !programWrapper().empty() &&
+      shown.starts_with("Printing failed: lp ended with status 127");
   if (!startFailedUnderWrapper) {
     EXPECT_EQ(shown.substr(0, std::string(spooler.shown).size()), spooler.shown) << told.dump();
   }
@@ -272,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpoolerCase{"Missing", "", "Printing failed: lp could not be started: No such file"},
         SpoolerCase{"ExitsNonZero", "cat > /dev/null; echo 'lp: printer on fire' >&2; exit 3",
                     "Printing failed: lp ended with status 3"}),
-    [](const ::testing::TestParamInfo<SpoolerCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<SpoolerCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 using InitialsFault = FaultSession;
 
@@ -298,8 +303,8 @@ TEST_F(InitialsFault, NamesThatLeaveTheWorkingDirectoryAreRefused) {
   const bool tmpXExisted = std::filesystem::exists("/tmp/x.prn");
   startProgram();
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
-  const std::vector<std::string> refused{"../x", "/tmp/x", std::string(300, 'n'), "\"../x\"",
-                                         "..", "work/../../x", "../work/x"};
+  const std::vector<std::string> refused{
+      "../x", "/tmp/x", std::string(300, 'n'), "\"../x\"", "..", "work/../../x", "../work/x"};
   for (const std::string& answer : refused) {
     SCOPED_TRACE(answer.size() > 40 ? std::to_string(answer.size()) + " characters" : answer);
     expectRefused(*terminal, answer);

@@ -29,7 +29,7 @@ mode_t modeOf(const std::filesystem::path& path) {
 // and the reason; the company's file is left exactly as it was.
 struct UnreadableCase {
   const char* name;
-  mode_t fileMode;       // 0: no configuration file at all
+  mode_t fileMode;  // 0: no configuration file at all
   mode_t directoryMode;
 };
 
@@ -128,7 +128,9 @@ TEST_F(AccentedInitials, NameTheReportInTheTerminalsUtf8) {
   const std::string typed = "\xc3\x89\xc3\xbc";  // Éü
   const std::string fileName = typed + ".prn";
   prepareWork();
-  const std::string earlier = "Emil \xc3\x9c" "bel's report\r\n";
+  const std::string earlier =
+      "Emil \xc3\x9c"
+      "bel's report\r\n";
   writeFile(work() / fileName, earlier);
   startProgram();
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());
@@ -145,7 +147,8 @@ TEST_F(AccentedInitials, NameTheReportInTheTerminalsUtf8) {
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(standardError(), "");
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", fileName}));
+  EXPECT_EQ(namesIn(work()),
+            descriptionNamesAnd({"KORVELIN.CFG", typed + ".pdf", fileName, typed + ".txt"}));
   EXPECT_TRUE(isWholeReport(readFile(work() / fileName)));
   expectTerminalRestored();
 }

@@ -26,7 +26,8 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
     return showsAt(s, 1, 1, "The KORVELIN.CFG file does not exist, and we must determine the type");
   });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  EXPECT_EQ(screen->text(2), padded("of printer you will be using with this application.  We will also ask"));
+  EXPECT_EQ(screen->text(2),
+            padded("of printer you will be using with this application.  We will also ask"));
   EXPECT_EQ(screen->text(3), padded("you for your company's name."));
   EXPECT_EQ(screen->at(1, 1).foreground, 10);
   EXPECT_EQ(screen->at(1, 1).background, 0);
@@ -63,7 +64,8 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   EXPECT_EQ(screen->at(15, 19).background, 0);
   EXPECT_EQ(screen->at(15, 55).background, 0);
   terminal->type("Acme Tools");
-  screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsAt(s, 15, 20, "Acme Tools"); });
+  screen = waitForScreen(*terminal,
+                         [](const ShownScreen& s) { return showsAt(s, 15, 20, "Acme Tools"); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->at(15, 20).foreground, 15);
   EXPECT_EQ(screen->at(15, 20).background, 4);
@@ -71,7 +73,8 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
 
   // The title screen in its double-line box waits for a key; by now the
   // configuration is on disk.
-  ASSERT_TRUE(terminal->waitForText(" Please press any key to continue.")) << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitForText(" Please press any key to continue."))
+      << terminal->capture().dump();
   EXPECT_EQ(readFile(dir.path() / "KORVELIN.CFG"), "EPSON\r\nAcme Tools\r\n");
   ASSERT_TRUE(terminal->waitForQuiet(std::chrono::milliseconds(300)));
   screen = terminal->capture();
@@ -98,8 +101,10 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   EXPECT_EQ(screen->at(4, 75).background, 0);
   EXPECT_EQ(screen->text(6), "║" + padded("", 77) + "║ ") << "later fields are asked one by one";
 
-  const VitalStatistics fields{"Jane Doe",   "Accounts Payable Clerk", "03/15/2019", "123-45-6789",
-                               "Finance",    "Paul Grant",             "Mary Stone", "Controller"};
+  const VitalStatistics fields{"Jane Doe",   "Accounts Payable Clerk",
+                               "03/15/2019", "123-45-6789",
+                               "Finance",    "Paul Grant",
+                               "Mary Stone", "Controller"};
   ASSERT_NO_FATAL_FAILURE(fillVitalStatistics(*terminal, fields));
   screen = waitForScreen(*terminal, [](const ShownScreen& s) {
     return showsAt(s, 22, 5, "Do you need to change a field? (Y/N)") && cursorAt(s, 22, 45);
@@ -137,7 +142,8 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   ASSERT_TRUE(screen) << terminal->capture().dump();
   EXPECT_EQ(screen->text(6, 40, 35), padded("Senior Clerk", 35));
   EXPECT_EQ(screen->text(4, 40, 35), padded("Jane Doe", 35)) << "other fields unchanged";
-  EXPECT_EQ(screen->text(2), "║" + padded(centredHeading(heading), 77) + "║ ") << "heading not redrawn";
+  EXPECT_EQ(screen->text(2), "║" + padded(centredHeading(heading), 77) + "║ ")
+      << "heading not redrawn";
 
   terminal->type("N\r");
   screen = waitForScreen(*terminal, [](const ShownScreen& s) {
@@ -148,7 +154,8 @@ TEST_F(FirstUseTest, SetsUpTheConfigurationThenTakesAndCorrectsTheVitalStatistic
   EXPECT_EQ(screen->text(23), padded(""));
 
   // After its second the area pass begins, headed by the stored name.
-  ASSERT_TRUE(terminal->waitForText("Evaluation of Jane Doe at " + date)) << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitForText("Evaluation of Jane Doe at " + date))
+      << terminal->capture().dump();
   terminal->press("F2");
   ASSERT_TRUE(waitForEnd()) << terminal->capture().dump();
   EXPECT_EQ(exitStatus(), "0");

@@ -83,7 +83,8 @@ TEST_P(HangingSpooler, TheWaitEndsAndTheJobIsLeftToRun) {
   const std::string job = readFile(bin.path() / "job");
   EXPECT_TRUE(job.starts_with("\x1bM") && job.find("Jane Doe") != std::string::npos &&
               job.find("Overall evaluation: ") != std::string::npos)
-      << "the set-up codes, then the report:\n" << job;
+      << "the set-up codes, then the report:\n"
+      << job;
   std::this_thread::sleep_for(200ms);
   ASSERT_FALSE(terminal->capture().contains("PROGRAM ENDED")) << "the program waits for lp";
 

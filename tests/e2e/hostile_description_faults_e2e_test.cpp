@@ -26,7 +26,9 @@ constexpr std::string_view kTitleSetSt = "\x1b]0;PWN2\x1b\\";
 // Area 1: short hostile lines, shown whole above the rating prompt.
 std::string shortHostileFile() {
   std::string text = "HOSTILE START\r\n";
-  text += "clear:PWN\x1b[2J title:" + std::string(kTitleSet) + " reset:\x1b" "c st:" +
+  text += "clear:PWN\x1b[2J title:" + std::string(kTitleSet) +
+          " reset:\x1b"
+          "c st:" +
           std::string(kTitleSetSt) + " end\r\n";
   text += std::string("nul:a\0b\0\0c\r\n", 13);
   for (int code = 128; code <= 255; ++code) text += static_cast<char>(code);
@@ -41,15 +43,23 @@ std::string shortHostileFile() {
 // Area 2: a line of 100,000 characters full of escape sequences and C1
 // bytes, a line of the codes that act on the screen, then 50,000 lines.
 std::string longHostileFile() {
-  std::string pattern = "long\x1b[2J\x1b" "c" + std::string(kTitleSetSt) + "\x9b" "2J";
+  std::string pattern =
+      "long\x1b[2J\x1b"
+      "c" +
+      std::string(kTitleSetSt) +
+      "\x9b"
+      "2J";
   std::string text;
   while (text.size() + pattern.size() <= 100000) text += pattern;
   text.append(100000 - text.size(), 'z');
   text += "\r\n";
-  text += "acting:\x07\x09\x0b\x1c\x1d\x1e\x1f\x0c\n" "lf\r\n";
+  text +=
+      "acting:\x07\x09\x0b\x1c\x1d\x1e\x1f\x0c\n"
+      "lf\r\n";
   char line[96];
   for (int n = 1; n <= 50000; ++n) {
-    std::snprintf(line, sizeof line, "line %06d of a long description \x1b[2J\x1b]2;PWNED\x1b\\\r\n", n);
+    std::snprintf(line, sizeof line,
+                  "line %06d of a long description \x1b[2J\x1b]2;PWNED\x1b\\\r\n", n);
     text += line;
   }
   return text;
@@ -71,8 +81,8 @@ std::string foreignControl(const std::string& raw) {
         i += 3;
       } else if (next == '[') {
         std::size_t end = i + 2;
-        while (end < raw.size() && ((raw[end] >= '0' && raw[end] <= '9') || raw[end] == ';' ||
-                                    raw[end] == '?')) {
+        while (end < raw.size() &&
+               ((raw[end] >= '0' && raw[end] <= '9') || raw[end] == ';' || raw[end] == '?')) {
           ++end;
         }
         while (end < raw.size() && raw[end] >= ' ' && raw[end] <= '/') ++end;
@@ -113,10 +123,19 @@ TEST(ForeignControl, TellsTheRenderersOwnSequencesFromRawOnes) {
   } cases[] = {
       {"renderer", "\x1b[?1049h\x1b=\x1b(B\x1b[m\x1b[2;5H\x1b[0 qtext \xe2\x86\x90\r\n\a", false},
       {"OSC title", "a\x1b]2;PWNED\x07", true},
-      {"reset", "\x1b" "c", true},
+      {"reset",
+       "\x1b"
+       "c",
+       true},
       {"DCS", "\x1bP+q\x1b\\", true},
-      {"raw C1 byte", "\x9b" "2J", true},
-      {"C1 as UTF-8", "\xc2\x9b" "2J", true},
+      {"raw C1 byte",
+       "\x9b"
+       "2J",
+       true},
+      {"C1 as UTF-8",
+       "\xc2\x9b"
+       "2J",
+       true},
       {"form feed", "\f", true},
   };
   for (const auto& tested : cases) {
@@ -165,7 +184,10 @@ class HostileDescription : public FaultSession {
     EXPECT_NE(raw.find("PROGRAM ENDED"), std::string::npos) << "the recording is complete";
     EXPECT_EQ(raw.find("\x1b]"), std::string::npos) << "no OSC";
     EXPECT_EQ(raw.find("PWN\x1b[2J"), std::string::npos) << "the file's own clear";
-    EXPECT_EQ(raw.find("\x1b" "c"), std::string::npos) << "no terminal reset";
+    EXPECT_EQ(raw.find("\x1b"
+                       "c"),
+              std::string::npos)
+        << "no terminal reset";
     EXPECT_EQ(foreignControl(raw), "");
     EXPECT_EQ(terminal->paneTitle(), titleBefore) << "the window title stays";
   }
@@ -179,14 +201,13 @@ TEST_F(HostileDescription, ShowsGlyphsAndSendsTheTerminalNoControlSequenceFromTh
   // The evaluation header is still there: nothing cleared the terminal.
   EXPECT_EQ(screen.at(1, 1).glyph, "╔") << screen.dump();
   EXPECT_NE(screen.text(2).find("Evaluation of Jane Doe"), std::string::npos) << screen.dump();
-  EXPECT_EQ(screen.text(16, 1, 56),
-            "clear:PWN←[2J title:←]2;PWNED reset:←c st:←]0;PWN2←\\ end")
+  EXPECT_EQ(screen.text(16, 1, 56), "clear:PWN←[2J title:←]2;PWNED reset:←c st:←]0;PWN2←\\ end")
       << screen.dump();
   EXPECT_EQ(screen.text(17, 1, 8), "nul:abc ");
   const struct {
     int row, column;
     const char* glyph;
-  } high[] = {{18, 1, "Ç"}, {18, 2, "ü"}, {18, 49, "░"}, {18, 80, "╧"},
+  } high[] = {{18, 1, "Ç"}, {18, 2, "ü"},  {18, 49, "░"}, {18, 80, "╧"},
               {19, 1, "╨"}, {19, 12, "█"}, {19, 17, "α"}, {19, 47, "■"}};
   for (const auto& cell : high) {
     EXPECT_EQ(screen.at(cell.row, cell.column).glyph, cell.glyph)
@@ -274,23 +295,28 @@ TEST_P(EndlessDescription, IsRefusedOrLeavesTheProgramResponsive) {
   expectTerminalRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndlessDescription,
-    ::testing::Values(
-        EndlessCase{"Fifo", [](const std::filesystem::path& file) {
-                      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-                    },
-                    true},
-        EndlessCase{"LinkToDevZero", [](const std::filesystem::path& file) {
-                      std::filesystem::create_symlink("/dev/zero", file);
-                    },
-                    true},
-        EndlessCase{"SparseTebibyteOfNuls", [](const std::filesystem::path& file) {
-                      writeFile(file, "");
-                      std::filesystem::resize_file(file, std::uintmax_t{1} << 40);
-                    },
-                    false}),
-    [](const ::testing::TestParamInfo<EndlessCase>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EndlessDescription,
+                         ::testing::Values(EndlessCase{"Fifo",
+                                                       [](const std::filesystem::path& file) {
+                                                         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+                                                       },
+                                                       true},
+                                           EndlessCase{"LinkToDevZero",
+                                                       [](const std::filesystem::path& file) {
+                                                         std::filesystem::create_symlink(
+                                                             "/dev/zero", file);
+                                                       },
+                                                       true},
+                                           EndlessCase{"SparseTebibyteOfNuls",
+                                                       [](const std::filesystem::path& file) {
+                                                         writeFile(file, "");
+                                                         std::filesystem::resize_file(
+                                                             file, std::uintmax_t{1} << 40);
+                                                       },
+                                                       false}),
+                         [](const ::testing::TestParamInfo<EndlessCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 }  // namespace
 }  // namespace korvelin::e2e

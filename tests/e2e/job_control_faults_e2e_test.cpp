@@ -63,7 +63,8 @@ class StopAndContinue : public FaultSession, public ::testing::WithParamInterfac
   // tell how, and the pane shows "PROGRAM ENDED" (printed in two words, so
   // the echoed command line does not look like it).
   void continueInForeground() {
-    terminal->type("fg; echo $? > ../status; stty -g > ../stty.after; printf 'PROGRAM %s\\n' ENDED\r");
+    terminal->type(
+        "fg; echo $? > ../status; stty -g > ../stty.after; printf 'PROGRAM %s\\n' ENDED\r");
   }
 
   void recordModesWhileStopped() {
@@ -115,7 +116,8 @@ TEST_P(StopAndContinue, TheShellGetsItsTerminalAndTheProgramGetsItBack) {
   EXPECT_EQ(standardError(), "");
   EXPECT_EQ(readFile(dir.path() / "stty.after"), readFile(dir.path() / "stty.before"));
   const ShownScreen after = terminal->capture();
-  EXPECT_TRUE(after.contains("$ stty -g > ../stty.stopped")) << "the shell's screen\n" << after.dump();
+  EXPECT_TRUE(after.contains("$ stty -g > ../stty.stopped")) << "the shell's screen\n"
+                                                             << after.dump();
   EXPECT_TRUE(after.cursorVisible);
 }
 
@@ -215,11 +217,12 @@ TEST_F(StopThatCannotBeCaught, ContinuingTakesTheTerminalAgain) {
   EXPECT_TRUE(terminal->capture().cursorVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shells, StopAndContinue,
-    ::testing::Values(ShellCase{"Bash", "exec bash --norc --noprofile -i"},
-                      ShellCase{"Dash", "exec dash -i"}),
-    [](const ::testing::TestParamInfo<ShellCase>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shells, StopAndContinue,
+                         ::testing::Values(ShellCase{"Bash", "exec bash --norc --noprofile -i"},
+                                           ShellCase{"Dash", "exec dash -i"}),
+                         [](const ::testing::TestParamInfo<ShellCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 }  // namespace
 }  // namespace korvelin::e2e

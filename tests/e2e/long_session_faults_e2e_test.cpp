@@ -45,8 +45,8 @@ std::string initialsOf(int n) {
 }
 
 std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures) {
-  return out << "VmHWM " << figures.peakKiB << " KiB, VmRSS " << figures.residentKiB
-             << " KiB, " << figures.openFiles << " open files";
+  return out << "VmHWM " << figures.peakKiB << " KiB, VmRSS " << figures.residentKiB << " KiB, "
+             << figures.openFiles << " open files";
 }
 
 using LongSession = FaultSession;
@@ -58,9 +58,10 @@ TEST_F(LongSession, FiftyAppraisalsWithRestartsKeepPeakMemoryFlatAndLeakNoDescri
   // AddressSanitizer holds freed memory back in a quarantine (256 MiB by
   // default) that would show as growth; without it, freed memory is reused
   // as in an ordinary build. (Ignored by a build without the sanitizer.)
-  startProgram({"export ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0:"
-                "thread_local_quarantine_size_kb=0\"; ",
-                {}});
+  startProgram(
+      {"export ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0:"
+       "thread_local_quarantine_size_kb=0\"; ",
+       {}});
   const int pid = programPid();
   ASSERT_NE(pid, 0);
   const auto began = std::chrono::steady_clock::now();

@@ -57,7 +57,7 @@ TEST_F(PasteTest, AFieldTakesAPasteUpToItsFirstLineEndAndF2LeavesPasteOff) {
     const ShownScreen screen = terminal->capture();
     EXPECT_EQ(screen.text(4, 40, 10), "Jane Doe  ");
     EXPECT_TRUE(cursorAt(screen, 4, 48)) << "the line end did not answer the field\n"
-                                          << screen.dump();
+                                         << screen.dump();
     EXPECT_FALSE(screen.contains("Clerk"));
     terminal->type("\r");
     ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return cursorAt(s, 6, 40); }))

@@ -22,12 +22,15 @@ class StandInLp {
   explicit StandInLp(int exitStatus, StandInQueue queue = StandInQueue::PassThrough) {
     std::filesystem::create_directory(dir_.path() / "bin");
     const std::filesystem::path script = dir_.path() / "bin" / "lp";
-    writeFile(script, "#!/bin/sh\n"
-                      "printf '%s\\n' \"$@\" > " + shellQuoted((dir_.path() / "args").string()) + "\n" +
-                      "cat > " + shellQuoted((dir_.path() / "job").string()) + "\n" +
-                      "echo 'request id is LP-NOISE-1 (1 file(s))'\n"
-                      "echo 'lp: LP-NOISE-2' >&2\n"
-                      "exit " + std::to_string(exitStatus) + "\n");
+    writeFile(script,
+              "#!/bin/sh\n"
+              "printf '%s\\n' \"$@\" > " +
+                  shellQuoted((dir_.path() / "args").string()) + "\n" + "cat > " +
+                  shellQuoted((dir_.path() / "job").string()) + "\n" +
+                  "echo 'request id is LP-NOISE-1 (1 file(s))'\n"
+                  "echo 'lp: LP-NOISE-2' >&2\n"
+                  "exit " +
+                  std::to_string(exitStatus) + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     writeStandInCupsTools(dir_.path() / "bin", queue);
   }
@@ -82,7 +85,9 @@ class PrintingTest : public ProgramInTerminal {
     if (todaysDateLine() != date) GTEST_SKIP() << "the date changed while the test ran";
   }
 
-  std::string expectedFile() const { return joinedWithCrLf(expectedReportLines(reportContent(date), " ")); }
+  std::string expectedFile() const {
+    return joinedWithCrLf(expectedReportLines(reportContent(date), " "));
+  }
 
   std::string date;
 };
@@ -109,7 +114,8 @@ TEST_F(PrintingTest, SendsTheEpsonSetUpCodesAndTheReportToLp) {
   }
   const std::string epson{27, 77, 27, 120, 1, 27, 107, 0, 27, 108, 8, 27, 81, 96};
   const std::string job = lp.job();
-  EXPECT_EQ(job.substr(0, epson.size() + 2), epson + "\r\n") << "set-up codes, then the empty first line";
+  EXPECT_EQ(job.substr(0, epson.size() + 2), epson + "\r\n")
+      << "set-up codes, then the empty first line";
   EXPECT_EQ(job, epson + joinedWithCrLf(printerLines));
   EXPECT_EQ(lp.arguments(), "-s\n-o\nraw\n");
 
@@ -127,11 +133,11 @@ TEST_F(PrintingTest, FailedPrintingIsShownAndTheSessionGoesOnWithTheFileKept) {
   if (IsSkipped()) return;
   terminal->type("x");
 
-  const std::optional<ShownScreen> screen = waitForScreen(*terminal, [](const ShownScreen& s) {
-    return showsAt(s, 10, 5, "Printing failed:");
-  });
+  const std::optional<ShownScreen> screen = waitForScreen(
+      *terminal, [](const ShownScreen& s) { return showsAt(s, 10, 5, "Printing failed:"); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  EXPECT_EQ(screen->text(10), padded("    Printing failed: lp ended with status 1")) << screen->dump();
+  EXPECT_EQ(screen->text(10), padded("    Printing failed: lp ended with status 1"))
+      << screen->dump();
   EXPECT_EQ(screen->text(12), padded("    The report is saved in AB.prn."));
   EXPECT_EQ(screen->text(14), padded("    Press any key to continue."));
   EXPECT_FALSE(screen->contains("LP-NOISE")) << "lp's own output stays off the screen";

@@ -57,7 +57,8 @@ class RecoveryFile : public FaultSession {
   void continueSaved(std::string_view employee = "Jane Doe") {
     await("Do you want to continue it? (Y/N)");
     const ShownScreen screen = terminal->capture();
-    EXPECT_EQ(screen.text(7, 5, 10 + static_cast<int>(employee.size())), "Employee: " + std::string(employee))
+    EXPECT_EQ(screen.text(7, 5, 10 + static_cast<int>(employee.size())),
+              "Employee: " + std::string(employee))
         << screen.dump();
     terminal->type("Y\r");
   }
@@ -139,7 +140,8 @@ TEST_F(RecoveryFile, AHangUpInTheFirstCommentSectionLosesNothing) {
   // The section as it was left: the text, and the cursor behind it.
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& screen) {
     return screen.text(5, 7, static_cast<int>(kTypedBefore.size())) == kTypedBefore &&
-           screen.cursorRow == 5 && screen.cursorColumn == 7 + static_cast<int>(kTypedBefore.size());
+           screen.cursorRow == 5 &&
+           screen.cursorColumn == 7 + static_cast<int>(kTypedBefore.size());
   })) << terminal->capture().dump();
   EXPECT_TRUE(terminal->capture().contains("AREAS NEEDING IMPROVEMENT:"));
   terminal->type(std::string(kTypedAfter));
@@ -212,9 +214,11 @@ TEST_F(RecoveryFile, DecliningKeepsTheFileUntilTheDeletionIsConfirmed) {
   ASSERT_NE(pid, 0);
   await("Please press any key to continue.");
   terminal->type("x");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return s.cursorRow == 4 && s.cursorColumn == 40; }));
+  ASSERT_TRUE(terminal->waitFor(
+      [](const ShownScreen& s) { return s.cursorRow == 4 && s.cursorColumn == 40; }));
   terminal->type("Jane Doe\rClerk\r");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return s.cursorRow == 8 && s.cursorColumn == 40; }));
+  ASSERT_TRUE(terminal->waitFor(
+      [](const ShownScreen& s) { return s.cursorRow == 8 && s.cursorColumn == 40; }));
   ASSERT_NO_FATAL_FAILURE(kill(pid, SIGKILL));
   const std::string kept = readFile(save());
 
@@ -226,9 +230,11 @@ TEST_F(RecoveryFile, DecliningKeepsTheFileUntilTheDeletionIsConfirmed) {
   terminal->type("N\r");
   await("Please press any key to continue.");
   terminal->type("x");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return s.cursorRow == 4 && s.cursorColumn == 40; }));
+  ASSERT_TRUE(terminal->waitFor(
+      [](const ShownScreen& s) { return s.cursorRow == 4 && s.cursorColumn == 40; }));
   terminal->type("John Roe\rDriver\rNow\r");
-  ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return s.cursorRow == 10 && s.cursorColumn == 40; }));
+  ASSERT_TRUE(terminal->waitFor(
+      [](const ShownScreen& s) { return s.cursorRow == 10 && s.cursorColumn == 40; }));
   terminal->press("F2");
   ASSERT_TRUE(waitForEnd());
   EXPECT_EQ(readFile(save()), kept);
@@ -248,12 +254,14 @@ TEST_F(RecoveryFile, DecliningKeepsTheFileUntilTheDeletionIsConfirmed) {
 
 TEST_F(RecoveryFile, ADamagedFileIsMovedAsideNeverDeleted) {
   prepareWork();
-  const std::string damaged = "KORVELIN RECOVERY FILE\nversion 1\nsaved 2026-12-12 20:45:07\nstage ar";
+  const std::string damaged =
+      "KORVELIN RECOVERY FILE\nversion 1\nsaved 2026-12-12 20:45:07\nstage ar";
   writeFile(save(), damaged);
   startProgram();
   await("cannot be read.");
   const ShownScreen told = terminal->capture();
-  EXPECT_EQ(told.text(7, 5, 50), "The kept appraisal in KORVELIN.SAV cannot be read.") << told.dump();
+  EXPECT_EQ(told.text(7, 5, 50), "The kept appraisal in KORVELIN.SAV cannot be read.")
+      << told.dump();
   EXPECT_EQ(told.text(9, 5, 38), "It has been moved to KORVELIN.SAV.bad.") << told.dump();
   terminal->type("x");
   await("Please press any key to continue.");
@@ -315,7 +323,8 @@ TEST_F(RecoveryFile, AReadOnlyDirectoryDoesNotDisturbTheAppraisal) {
   await("Needs Improvement");
   terminal->type("A\r");
   await("What are the initials of the employee ? ");
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG"})) << "nothing written, nothing left";
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG"}))
+      << "nothing written, nothing left";
   terminal->press("F2");
   ASSERT_TRUE(waitForEnd());
   EXPECT_EQ(exitStatus(), "0");

@@ -239,7 +239,7 @@ TEST_F(RecoverySharing, AFullDiskKeepsTheFinishedAppraisalForTheNextStart) {
   EXPECT_EQ(exitStatus(), "0");
   const std::string report = readFile(work() / "AB.prn");
   EXPECT_TRUE(isWholeReport(report)) << report;
-  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.prn"}));
+  EXPECT_EQ(namesIn(work()), descriptionNamesAnd({"KORVELIN.CFG", "AB.pdf", "AB.prn", "AB.txt"}));
 }
 
 // A folder the program's user may not write: said before the title screen,

@@ -6,8 +6,8 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,10 +24,14 @@ enum class Moment { WaitingForAKey, DescriptionScrolling, DescriptionHalted, Ins
 
 std::string nameOf(Moment moment) {
   switch (moment) {
-    case Moment::WaitingForAKey: return "WaitingForAKey";
-    case Moment::DescriptionScrolling: return "DescriptionScrolling";
-    case Moment::DescriptionHalted: return "DescriptionHalted";
-    case Moment::InsideAnEndlessLine: return "InsideAnEndlessLine";
+    case Moment::WaitingForAKey:
+      return "WaitingForAKey";
+    case Moment::DescriptionScrolling:
+      return "DescriptionScrolling";
+    case Moment::DescriptionHalted:
+      return "DescriptionHalted";
+    case Moment::InsideAnEndlessLine:
+      return "InsideAnEndlessLine";
   }
   return "?";
 }
@@ -93,23 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The other signals whose default action ends the process, sent from
 // outside, end it the same way: the terminal restored, 128 + the signal.
-INSTANTIATE_TEST_SUITE_P(
-    OtherEndingSignals, SignalFault,
-    ::testing::Combine(::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                                         SIGPIPE),
-                       ::testing::Values(Moment::WaitingForAKey)),
-    [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
-      return std::string(sigabbrev_np(std::get<0>(tested.param))) +
-             nameOf(std::get<1>(tested.param));
-    });
+INSTANTIATE_TEST_SUITE_P(OtherEndingSignals, SignalFault,
+                         ::testing::Combine(::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                                              SIGVTALRM, SIGPROF, SIGPIPE),
+                                            ::testing::Values(Moment::WaitingForAKey)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
+                           return std::string(sigabbrev_np(std::get<0>(tested.param))) +
+                                  nameOf(std::get<1>(tested.param));
+                         });
 
-INSTANTIATE_TEST_SUITE_P(
-    Sigusr1, SignalFault,
-    ::testing::Combine(::testing::Values(SIGUSR1),
-                       ::testing::Values(Moment::DescriptionScrolling, Moment::InsideAnEndlessLine)),
-    [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
-      return nameOf(std::get<1>(tested.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Sigusr1, SignalFault,
+                         ::testing::Combine(::testing::Values(SIGUSR1),
+                                            ::testing::Values(Moment::DescriptionScrolling,
+                                                              Moment::InsideAnEndlessLine)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Moment>>& tested) {
+                           return nameOf(std::get<1>(tested.param));
+                         });
 
 using SignalDuringSave = FaultSession;
 
@@ -126,8 +129,9 @@ TEST_F(SignalDuringSave, TheReportIsSavedWholeAndNoTemporaryStays) {
   prepareWork();
   writeFile(work() / "AB.prn", "earlier report\r\n");
   // LeakSanitizer cannot work under a tracer; the other tests look for leaks.
-  startProgram({"export ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"; ", {strace, "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                     "inject=fsync:delay_enter=3000000:when=29"}});
+  startProgram({"export ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"; ",
+                {strace, "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                 "inject=fsync:delay_enter=3000000:when=29"}});
   const int tracer = programPid();
   ASSERT_NE(tracer, 0);
   ASSERT_NO_FATAL_FAILURE(appraiseUpToInitials());

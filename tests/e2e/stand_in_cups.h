@@ -26,8 +26,10 @@ inline void writeStandInCupsTools(const std::filesystem::path& bin, StandInQueue
             "#!/bin/sh\nprintf '/run/cups/cups.sock\\nsystem default destination: office\\n'\n");
   writeFile(bin / "ipptool",
             "#!/bin/sh\ncat > /dev/null\ncat <<'END'\n"
-            "        document-format-supported (1setOf mimeMediaType) = " + formats + "\n"
-            "        printer-make-and-model (textWithoutLanguage) = Stand-in\nEND\n");
+            "        document-format-supported (1setOf mimeMediaType) = " +
+                formats +
+                "\n"
+                "        printer-make-and-model (textWithoutLanguage) = Stand-in\nEND\n");
   ::chmod((bin / "lpstat").c_str(), 0755);
   ::chmod((bin / "ipptool").c_str(), 0755);
 }

@@ -12,7 +12,8 @@ using StartupTest = ProgramInTerminal;
 TEST_F(StartupTest, StartsInLightGreenOnBlackAndF2GivesTheTerminalBack) {
   prepareReadyDirectory();
   start({}, "xterm-256color");
-  ASSERT_TRUE(terminal->waitForText("Please press any key to continue.")) << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitForText("Please press any key to continue."))
+      << terminal->capture().dump();
   ASSERT_TRUE(terminal->waitForQuiet());
   const ShownScreen screen = terminal->capture();
   EXPECT_FALSE(screen.cursorVisible);
@@ -50,8 +51,8 @@ TEST_F(StartupTest, F2InsideAFieldEndsAtOnce) {
 
 TEST(NotOnATerminal, SaysSoOnStandardErrorAndFails) {
   int status = 0;
-  const std::string output =
-      runCommand({"sh", "-c", std::string("exec ") + KORVELIN_BINARY + " </dev/null 2>&1"}, &status);
+  const std::string output = runCommand(
+      {"sh", "-c", std::string("exec ") + KORVELIN_BINARY + " </dev/null 2>&1"}, &status);
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("terminal"), std::string::npos) << output;
   EXPECT_EQ(output.find('\x1b'), std::string::npos) << "nothing was drawn";

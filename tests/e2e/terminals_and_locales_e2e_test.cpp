@@ -67,7 +67,8 @@ TEST_F(TerminalsAndLocalesTest, Vt220ShowsTheInputBarsInReverseVideo) {
   prepareReadyDirectory();
   paneRows = 24;
   start({}, "vt220");
-  ASSERT_TRUE(terminal->waitForText("Please press any key to continue.")) << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitForText("Please press any key to continue."))
+      << terminal->capture().dump();
   terminal->type("x");
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return cursorAt(s, 4, 40); }))
       << terminal->capture().dump();
@@ -88,13 +89,16 @@ TEST_F(TerminalsAndLocalesTest, Vt220ShowsTheInputBarsInReverseVideo) {
 TEST_F(TerminalsAndLocalesTest, CharacterTheCodePageLacksRingsTheBellAndChangesNothing) {
   prepareReadyDirectory();
   start();
-  ASSERT_TRUE(terminal->waitForText("Please press any key to continue.")) << terminal->capture().dump();
+  ASSERT_TRUE(terminal->waitForText("Please press any key to continue."))
+      << terminal->capture().dump();
   terminal->type("x");
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) { return cursorAt(s, 4, 40); }))
       << terminal->capture().dump();
   const std::filesystem::path output = dir.path() / "output.bin";
   terminal->recordOutput(output);
-  terminal->type("A\xc5\x81\xe2\x82\xac\xe4\xb8\xad" "B");  // A, L stroke, euro, a CJK character, B
+  terminal->type(
+      "A\xc5\x81\xe2\x82\xac\xe4\xb8\xad"
+      "B");  // A, L stroke, euro, a CJK character, B
   ASSERT_TRUE(terminal->waitFor([](const ShownScreen& s) {
     return showsAt(s, 4, 40, "AB ") && cursorAt(s, 4, 42);
   })) << terminal->capture().dump();
@@ -120,12 +124,13 @@ TEST_F(TerminalsAndLocalesTest, Latin1TerminalKeepsAccentedLettersInTheReport) {
   start({"LOCPATH=" + latin1->directory, "LC_ALL=" + latin1->name});
   ASSERT_NO_FATAL_FAILURE(passTitleScreen(*terminal));
 
-  const VitalStatistics typed{"Caf\xe9",     "Clerk",      "03/15/2019", "123-45-6789",
-                              "Finance",     "Paul Grant", "Mary Stone", "Controller"};
+  const VitalStatistics typed{"Caf\xe9", "Clerk",      "03/15/2019", "123-45-6789",
+                              "Finance", "Paul Grant", "Mary Stone", "Controller"};
   for (std::size_t k = 0; k < typed.size(); ++k) {
     const int row = 2 * static_cast<int>(k + 1) + 2;
     ASSERT_TRUE(terminal->waitFor([&](const ShownScreen& s) { return cursorAt(s, row, 40); }))
-        << "field " << k + 1 << "\n" << terminal->capture().dump();
+        << "field " << k + 1 << "\n"
+        << terminal->capture().dump();
     terminal->typeBytes(typed[k] + "\r");
   }
   ASSERT_NO_FATAL_FAILURE(acceptVitalStatistics(*terminal, true));

@@ -85,7 +85,8 @@ std::vector<ShownCell> parseRow(const std::string& line, Attributes& attributes)
       if (i + 1 < line.size() && line[i + 1] == '[') {
         std::size_t end = i + 2;
         while (end < line.size() && !(line[end] >= 0x40 && line[end] <= 0x7e)) ++end;
-        if (end < line.size() && line[end] == 'm') applySgr(line.substr(i + 2, end - i - 2), attributes);
+        if (end < line.size() && line[end] == 'm')
+          applySgr(line.substr(i + 2, end - i - 2), attributes);
         i = end + 1;
       } else if (i + 1 < line.size() && line[i + 1] == ']') {
         // OSC: skip up to BEL or ST.
@@ -165,7 +166,8 @@ std::string runCommand(const std::vector<std::string>& argv, int* exitStatus) {
   if (spawned == 0) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipeFds[0]);
   int status = 127;
@@ -205,7 +207,9 @@ std::string TmuxTerminal::tmux(const std::vector<std::string>& arguments) const 
   return runCommand(argv);
 }
 
-void TmuxTerminal::press(const std::string& keyName) { tmux({"send-keys", "-t", session_, keyName}); }
+void TmuxTerminal::press(const std::string& keyName) {
+  tmux({"send-keys", "-t", session_, keyName});
+}
 
 void TmuxTerminal::type(const std::string& text) {
   tmux({"send-keys", "-t", session_, "-l", text});
@@ -232,9 +236,9 @@ ShownScreen TmuxTerminal::capture() const {
   // commands before it reads more output from the pane, so the cursor
   // belongs to the very screen captured (two calls could see the cells
   // before a redraw and the cursor after it).
-  const std::string raw = tmux({"capture-pane", "-p", "-e", "-N", "-t", session_, ";",
-                                "display-message", "-p", "-t", session_,
-                                "#{cursor_x} #{cursor_y} #{cursor_flag}"});
+  const std::string raw =
+      tmux({"capture-pane", "-p", "-e", "-N", "-t", session_, ";", "display-message", "-p", "-t",
+            session_, "#{cursor_x} #{cursor_y} #{cursor_flag}"});
   std::vector<std::string> lines;
   std::stringstream stream(raw);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
@@ -290,7 +294,8 @@ bool TmuxTerminal::waitForQuiet(std::chrono::milliseconds quiet,
 }
 
 void TmuxTerminal::resize(int columns, int rows) {
-  tmux({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  tmux(
+      {"resize-window", "-t", session_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 int TmuxTerminal::panePid() const {

@@ -47,10 +47,10 @@ struct ConversionRun {
 ConversionRun convertWithoutTerminal(const std::filesystem::path& folder, const std::string& file) {
   TempDir record;
   ConversionRun run;
-  runCommand({"sh", "-c",
-              "cd \"$1\" && exec \"$0\" --pdf \"$2\" </dev/null >\"$3/out\" 2>\"$3/err\"",
-              KORVELIN_BINARY, folder.string(), file, record.path().string()},
-             &run.status);
+  runCommand(
+      {"sh", "-c", "cd \"$1\" && exec \"$0\" --pdf \"$2\" </dev/null >\"$3/out\" 2>\"$3/err\"",
+       KORVELIN_BINARY, folder.string(), file, record.path().string()},
+      &run.status);
   run.out = readFile(record.path() / "out");
   run.err = readFile(record.path() / "err");
   return run;
@@ -81,13 +81,16 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   // A name with a comma is kept whole as a quoted field.
   EXPECT_EQ(readFile(dir.path() / "KORVELIN.CFG"), "IBM\r\n\"Baker, Lane & Co.\"\r\n");
 
-  const VitalStatistics vitals{"Jane Doe",   "Accounts Payable Clerk", "03/15/2019", "123-45-6789",
-                               "Finance",    "Paul Grant",             "Mary Stone", "Controller"};
+  const VitalStatistics vitals{"Jane Doe",   "Accounts Payable Clerk",
+                               "03/15/2019", "123-45-6789",
+                               "Finance",    "Paul Grant",
+                               "Mary Stone", "Controller"};
   std::optional<ShownScreen> screen =
       waitForScreen(*terminal, [](const ShownScreen& s) { return cursorAt(s, 4, 40); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
   if (todaysDateLine() != date) GTEST_SKIP() << "the date changed while the test ran";
-  EXPECT_NE(screen->text(2).find("Baker, Lane & Co. - Vital Statistics - " + date), std::string::npos)
+  EXPECT_NE(screen->text(2).find("Baker, Lane & Co. - Vital Statistics - " + date),
+            std::string::npos)
       << "the whole name is read back\n"
       << screen->dump();
   ASSERT_NO_FATAL_FAILURE(fillVitalStatistics(*terminal, vitals));
@@ -122,11 +125,19 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   // takes in the second line.
   ASSERT_NO_FATAL_FAILURE(
       writeComments(*terminal, kImprovement, "Always on time.\rHelps new staff.", {"Up"}));
-  screen = waitForScreen(*terminal, [](const ShownScreen& s) { return showsAt(s, 1, 1, "Needs Improvement"); });
+  screen = waitForScreen(
+      *terminal, [](const ShownScreen& s) { return showsAt(s, 1, 1, "Needs Improvement"); });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  const std::vector<std::string> listing{"Needs Improvement", "", std::string(kImprovementLine1),
-                                         std::string(kImprovementLine2), "", "Strengths", "",
-                                         "Always on time.", "Helps new staff.", ""};
+  const std::vector<std::string> listing{"Needs Improvement",
+                                         "",
+                                         std::string(kImprovementLine1),
+                                         std::string(kImprovementLine2),
+                                         "",
+                                         "Strengths",
+                                         "",
+                                         "Always on time.",
+                                         "Helps new staff.",
+                                         ""};
   for (std::size_t i = 0; i < listing.size(); ++i) {
     EXPECT_EQ(screen->text(static_cast<int>(i) + 1), padded(listing[i])) << screen->dump();
   }
@@ -138,7 +149,8 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
     return showsAt(s, 9, 5, "Do you want to review another person? ") && cursorAt(s, 9, 44);
   });
   ASSERT_TRUE(screen) << terminal->capture().dump();
-  EXPECT_EQ(screen->text(7), "║" + padded("   The evaluation of Jane Doe has been completed.", 77) + "║ ");
+  EXPECT_EQ(screen->text(7),
+            "║" + padded("   The evaluation of Jane Doe has been completed.", 77) + "║ ");
   EXPECT_EQ(screen->text(5, 1, 1), "╔");
   EXPECT_EQ(screen->text(12, 1, 1), "╚");
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(screen->text(row), padded("")) << "row " << row;
@@ -195,7 +207,8 @@ TEST_P(WholeAppraisalTest, FromAnEmptyDirectoryToTheReportFile) {
   EXPECT_EQ(standardError(), "");
   expectTerminalRestored();
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary file left behind: " << entry.path();
+    EXPECT_NE(entry.path().filename().string().front(), '.')
+        << "temporary file left behind: " << entry.path();
   }
 
   // The copies made again from the report file alone, without a terminal;

@@ -34,27 +34,26 @@ TEST(ConfigWriter, CompanyNamesReadBackAsTyped) {
       {"only a comma", ",", "\",\"", ","},
       {"a double quote inside, no comma: as typed", "The \"Best\" Shop", "The \"Best\" Shop",
        "The \"Best\" Shop"},
-      {"a leading double quote: a tab keeps it from opening a quoted field",
-       "\"Best\" Tools", "\t\"Best\" Tools", "\"Best\" Tools"},
+      {"a leading double quote: a tab keeps it from opening a quoted field", "\"Best\" Tools",
+       "\t\"Best\" Tools", "\"Best\" Tools"},
       {"a name in double quotes keeps them", "\"Acme\"", "\t\"Acme\"", "\"Acme\""},
       {"a leading double quote that never closes", "\"Acme", "\t\"Acme", "\"Acme"},
       {"spaces then a double quote", "  \"Acme\"", "\t  \"Acme\"", "\"Acme\""},
       // No field can hold both a comma and a double quote; as typed, a name the
       // user quoted himself keeps its comma and loses the quotes.
-      {"quoted by the user, with a comma", "\"Baker, Lane\"", "\"Baker, Lane\"",
-       "Baker, Lane"},
+      {"quoted by the user, with a comma", "\"Baker, Lane\"", "\"Baker, Lane\"", "Baker, Lane"},
       {"a comma and a double quote inside: cut at the comma", "Baker \"B\", Lane",
        "Baker \"B\", Lane", "Baker \"B\""},
       // As a quoted field it would take the rest of the file, CR LF included.
-      {"a leading double quote that never closes, and a comma: cut at the comma",
-       "\"Baker, Lane", "\t\"Baker, Lane", "\"Baker"},
+      {"a leading double quote that never closes, and a comma: cut at the comma", "\"Baker, Lane",
+       "\t\"Baker, Lane", "\"Baker"},
       {"spaces, a lone double quote and a comma", " \",", "\t \",", "\""},
       // The reader drops NULs first (a Backspace after an extended key leaves
       // one), so they must not hide what the reader will see.
       {"a NUL before a leading double quote", "\0\"Acme\""s, "\t\0\"Acme\""s, "\"Acme\""},
       {"a NUL before a double quote that never closes", " \0\"Acme"s, "\t \0\"Acme"s, "\"Acme"},
-      {"a comma and a NUL after the trailing spaces", "Baker, Lane \0"s,
-       "\"Baker, Lane\" \0"s, "Baker, Lane"},
+      {"a comma and a NUL after the trailing spaces", "Baker, Lane \0"s, "\"Baker, Lane\" \0"s,
+       "Baker, Lane"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,11 +12,11 @@ struct DateCase {
 
 TEST(DateLine, LongFormOfEveryMonthAndTheDayPlaces) {
   const DateCase cases[] = {
-      {"01-05-1990", "January  5, 1990"},     // a leading zero becomes a space
+      {"01-05-1990", "January  5, 1990"},  // a leading zero becomes a space
       {"12-25-1990", "December 25, 1990"},
-      {"10-10-2000", "October 10, 2000"},     // the zero in the second place stays
-      {"09-30-1999", "September 30, 1999"},   // the longest form, 18 characters
-      {"05-01-2024", "May  1, 2024"},         // the shortest, 12 characters
+      {"10-10-2000", "October 10, 2000"},    // the zero in the second place stays
+      {"09-30-1999", "September 30, 1999"},  // the longest form, 18 characters
+      {"05-01-2024", "May  1, 2024"},        // the shortest, 12 characters
       {"02-29-2024", "February 29, 2024"},
       {"03-20-2024", "March 20, 2024"},
       {"04-09-2024", "April  9, 2024"},

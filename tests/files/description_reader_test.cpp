@@ -33,7 +33,10 @@ TEST(DescriptionReaderTest, SplitsFileIntoLines) {
       {"empty lines count", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"Ctrl-Z ends the file", "one\r\ntwo\r\n\x1amore\r\ntext\r\n", {"one", "two"}},
       {"Ctrl-Z inside a line", "one\r\ntw\x1ao\r\n", {"one", "tw"}},
-      {"Ctrl-Z first", "\x1a" "one\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "one\r\n",
+       {}},
       {"lone LF stays in the line", "a\nb\r\nc\r\n", {"a\nb", "c"}},
       {"LF first stays in the line", "\nab\r\n", {"\nab"}},
       {"CR alone ends a line", "a\rb\r", {"a", "b"}},

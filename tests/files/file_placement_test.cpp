@@ -30,14 +30,14 @@ std::optional<FileIdentity> identityOf(const std::string& name) {
 TEST(FilePlacement, PlacesTheFileOnlyWhileTheNameHoldsWhatWasSeen) {
   const struct {
     const char* name;
-    const char* seen;                    // nullptr: nothing under the name
-    std::function<void()> meanwhile;     // another program's doing
+    const char* seen;                 // nullptr: nothing under the name
+    std::function<void()> meanwhile;  // another program's doing
     Placement expected;
-    const char* left;                    // what AB.prn holds afterwards (nullptr: nothing)
+    const char* left;  // what AB.prn holds afterwards (nullptr: nothing)
   } cases[] = {
       {"nothing there, still nothing", nullptr, [] {}, Placement::Placed, "new"},
-      {"nothing there, then a file appeared", nullptr,
-       [] { writeFileBytes("AB.prn", "other"); }, Placement::NameChanged, "other"},
+      {"nothing there, then a file appeared", nullptr, [] { writeFileBytes("AB.prn", "other"); },
+       Placement::NameChanged, "other"},
       {"nothing there, then a dangling link appeared", nullptr,
        [] { std::filesystem::create_symlink("nowhere", "AB.prn"); }, Placement::NameChanged,
        nullptr},
@@ -105,7 +105,8 @@ TEST(FilePlacement, TwoCopiesSavingOneNameAtOnceNeverBothPlaceTheirFile) {
         if (copies[copy] == 0) {
           ::close(start[1]);
           char go = 0;
-          if (::read(start[0], &go, 1) < 0) {}  // both start when the pipe closes
+          if (::read(start[0], &go, 1) < 0) {
+          }  // both start when the pipe closes
           const PlacementResult result =
               placeFile("AB.prn", "copy " + std::to_string(copy), 0600, seen);
           ::_exit(result.placement == Placement::Placed        ? 10

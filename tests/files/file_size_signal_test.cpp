@@ -28,12 +28,14 @@ struct FileWriter {
 };
 
 const FileWriter kWriters[] = {
-    {"report file", [](const std::string& name, const std::string& bytes) {
+    {"report file",
+     [](const std::string& name, const std::string& bytes) {
        std::optional<FileIdentity> earlier;
        if (const std::error_code error = identifyFile(name, earlier)) return error;
        return saveReportFile(name, bytes, earlier).error;
      }},
-    {"configuration file", [](const std::string& name, const std::string& bytes) {
+    {"configuration file",
+     [](const std::string& name, const std::string& bytes) {
        return replaceFileAtomically(name, bytes);
      }},
 };

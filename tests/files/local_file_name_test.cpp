@@ -43,7 +43,7 @@ TEST(LocalFileName, TypedTextInTheLocalesCharacterSetOrAsTheScreenShowsIt) {
       {"UTF-8", "AB.prn", "AB.prn"},
       {"UTF-8", "\xc9", "\xe2\x95\x94"},  // a box corner is a character of UTF-8 too
       {"UTF-8", "\xf6", "\xc3\xb7"},      // ÷
-      {"C", "\x90\x81.prn", "Eu.prn"},  // ASCII only: the look-alikes the screen shows
+      {"C", "\x90\x81.prn", "Eu.prn"},    // ASCII only: the look-alikes the screen shows
       {"C", "AB.prn", "AB.prn"},
       {"C", "\xc9", "+"},  // never the terminal's line-drawing letter
       // ÷ looks like a slash: the name is what is judged afterwards.

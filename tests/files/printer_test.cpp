@@ -1,10 +1,9 @@
 #include "files/printer.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +36,7 @@ TEST(PrinterSetupCodes, ByTypeInUpperCase) {
     std::string codes;
   };
   const std::vector<Case> cases = {
-      {"EPSON", epson}, {"epson", epson}, {"Epson", epson}, {"IBM", ibm}, {"ibm", ibm},
+      {"EPSON", epson}, {"epson", epson}, {"Epson", epson}, {"IBM", ibm},   {"ibm", ibm},
       {"", ""},         {"HP", ""},       {" EPSON", ""},   {"EPSON ", ""}, {"IBM2", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("printer type [") + c.type + "]");
@@ -104,8 +103,9 @@ TEST(Printer, FailuresComeBackAsOneLineReasons) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"lp refuses the job", "cat > /dev/null\necho 'lp: Error - no default destination' >&2\nexit 1",
-       1000, "lp ended with status 1"},
+      {"lp refuses the job",
+       "cat > /dev/null\necho 'lp: Error - no default destination' >&2\nexit 1", 1000,
+       "lp ended with status 1"},
       // The job is far larger than a pipe holds, so the write meets a closed
       // pipe: the program must survive it and still report lp's status.
       {"lp stops reading at once", "exit 3", 4 << 20, "lp ended with status 3"},

@@ -53,7 +53,10 @@ TEST(QueueUri, ASocketOrAHostAndTheQueueAlwaysAName) {
       {"/tmp/a b/cups.sock", "x", "ipp://%2Ftmp%2Fa%20b%2Fcups.sock/printers/x"},
       {"localhost:631", "Office Laser", "ipp://localhost:631/printers/Office%20Laser"},
       {"printhost:631", "a%b#c?d", "ipp://printhost:631/printers/a%25b%23c%3Fd"},
-      {"printhost:631", "Dr\xC3\xBC" "cker", "ipp://printhost:631/printers/Dr%C3%BCcker"},
+      {"printhost:631",
+       "Dr\xC3\xBC"
+       "cker",
+       "ipp://printhost:631/printers/Dr%C3%BCcker"},
       {"::1", "q", "ipp://[::1]/printers/q"},
       {"[::1]:8631", "q", "ipp://[::1]:8631/printers/q"},
       {"", "q", std::nullopt},
@@ -103,15 +106,19 @@ TEST(ParseIpptoolReport, TheTwoAttributesAskedFor) {
     std::string makeAndModel;
   };
   const std::vector<Case> cases = {
-      {"pass-through", kPassThroughReport,
-       {"application/octet-stream", "application/vnd.cups-raw"}, "Korvelin raw file printer"},
-      {"PDF driver", kPdfDriverReport,
+      {"pass-through",
+       kPassThroughReport,
+       {"application/octet-stream", "application/vnd.cups-raw"},
+       "Korvelin raw file printer"},
+      {"PDF driver",
+       kPdfDriverReport,
        {"application/octet-stream", "application/pdf", "application/postscript", "text/plain"},
        "Generic PDF Printer"},
       {"one format, the model first",
        "        printer-make-and-model (textWithoutLanguage) = A, B (C) = D\n"
        "        document-format-supported (mimeMediaType) = application/pdf\n",
-       {"application/pdf"}, "A, B (C) = D"},
+       {"application/pdf"},
+       "A, B (C) = D"},
       {"refused", kNotFoundReport, {}, ""},
       {"nothing", "", {}, ""},
   };
@@ -128,17 +135,19 @@ TEST(ParseIpptoolReport, TheTwoAttributesAskedFor) {
 // its arguments and its LC_ALL.
 void addQuestionCommands(const StandInLp& commands, const std::string& lpstatOutput,
                          int lpstatStatus, const std::string& ipptoolBody) {
-  commands.add("lpstat", "printf '%s\\n' \"$@\" > @DIR@/lpstat.args\n"
-                         "printf '%s' \"$LC_ALL\" > @DIR@/lpstat.locale\n"
-                         "printf '%s' '" + lpstatOutput + "'\nexit " + std::to_string(lpstatStatus));
-  commands.add("ipptool", "printf '%s\\n' \"$@\" > @DIR@/ipptool.args\n"
-                          "printf '%s' \"$LC_ALL\" > @DIR@/ipptool.locale\n"
-                          "cat > @DIR@/ipptool.request\n" + ipptoolBody);
+  commands.add("lpstat",
+               "printf '%s\\n' \"$@\" > @DIR@/lpstat.args\n"
+               "printf '%s' \"$LC_ALL\" > @DIR@/lpstat.locale\n"
+               "printf '%s' '" +
+                   lpstatOutput + "'\nexit " + std::to_string(lpstatStatus));
+  commands.add("ipptool",
+               "printf '%s\\n' \"$@\" > @DIR@/ipptool.args\n"
+               "printf '%s' \"$LC_ALL\" > @DIR@/ipptool.locale\n"
+               "cat > @DIR@/ipptool.request\n" +
+                   ipptoolBody);
 }
 
-std::string reporting(const char* report) {
-  return "cat <<'END'\n" + std::string(report) + "END";
-}
+std::string reporting(const char* report) { return "cat <<'END'\n" + std::string(report) + "END"; }
 
 TEST(AskQueueKind, AsksLpstatThenIpptoolAndJudgesTheAnswer) {
   struct Case {
@@ -166,15 +175,14 @@ TEST(AskQueueKind, AsksLpstatThenIpptoolAndJudgesTheAnswer) {
       {"a raw queue on another server", "Office Laser", "printhost:631\n", 0,
        reporting(kRawQueueReport), QueueKind::Raw, "raw queue", "-H\n",
        "ipp://printhost:631/printers/Office%20Laser"},
-      {"no default destination", std::nullopt, "localhost:631\nno system default destination\n",
-       0, reporting(kPdfDriverReport), QueueKind::Raw, "no default destination", "-H\n-d\n",
+      {"no default destination", std::nullopt, "localhost:631\nno system default destination\n", 0,
+       reporting(kPdfDriverReport), QueueKind::Raw, "no default destination", "-H\n-d\n",
        std::nullopt},
       {"a default whose name reads as an option", std::nullopt,
-       "/run/cups/cups.sock\nsystem default destination: -oraw\n", 0,
-       reporting(kPdfDriverReport), QueueKind::Raw, "name is not usable", "-H\n-d\n",
-       std::nullopt},
-      {"a server no address can hold", "office", "print host:631\n", 0,
-       reporting(kPdfDriverReport), QueueKind::Raw, "no usable server", "-H\n", std::nullopt},
+       "/run/cups/cups.sock\nsystem default destination: -oraw\n", 0, reporting(kPdfDriverReport),
+       QueueKind::Raw, "name is not usable", "-H\n-d\n", std::nullopt},
+      {"a server no address can hold", "office", "print host:631\n", 0, reporting(kPdfDriverReport),
+       QueueKind::Raw, "no usable server", "-H\n", std::nullopt},
       {"lpstat fails", "office", "", 1, reporting(kPdfDriverReport), QueueKind::Raw,
        "(lpstat ended with status 1)", "-H\n", std::nullopt},
       {"the queue is not there", "office", "/run/cups/cups.sock\n", 0,
@@ -238,8 +246,7 @@ TEST(AskQueueKind, OfARealSpooler) {
   const char* expected = std::getenv("KORVELIN_SPOOLER_KIND");
   if (expected == nullptr) GTEST_SKIP() << "needs tests/cups/print_through_cups.sh";
   const std::optional<NamedDestination> named = namedDestination();
-  const QueueVerdict verdict =
-      askQueueKind(named ? std::optional(named->name) : std::nullopt, {});
+  const QueueVerdict verdict = askQueueKind(named ? std::optional(named->name) : std::nullopt, {});
   const char* kind = verdict.kind == QueueKind::Raw ? "Raw" : "Driver";
   std::cout << (named ? named->name : "the default queue") << ": " << kind << ", " << verdict.why
             << "\n";

@@ -42,8 +42,8 @@ TEST(ReportFileName, AStemBeforeDotPrnInAnyLetterCase) {
   for (const char* name : {"AB.prn", "AB.PRN", "x.Prn", "old/JD.prn", "/tmp/a b.prn", "..prn"}) {
     EXPECT_TRUE(isReportFileName(name)) << name;
   }
-  for (const char* name : {"", "prn", ".prn", "old/.prn", "AB.txt", "AB.prn/", "AB.prnx", "AB.pr",
-                           "AB.prn.pdf"}) {
+  for (const char* name :
+       {"", "prn", ".prn", "old/.prn", "AB.txt", "AB.prn/", "AB.prnx", "AB.pr", "AB.prn.pdf"}) {
     EXPECT_FALSE(isReportFileName(name)) << name;
   }
 }
@@ -85,8 +85,8 @@ TEST(ConvertReportFileBeside, RefusesWhatIsNoReportAndWritesNothing) {
   ASSERT_EQ(::mkfifo("pipe.prn", 0600), 0);
   writeFileBytes("letter.prn", "Dear Sir,\r\n");
   writeFileBytes("notes.txt", sampleReportFile(sampleAppraisal()));
-  writeFileBytes("huge.prn", sampleReportFile(sampleAppraisal()) +
-                                 std::string(kLargestReportFile, ' '));
+  writeFileBytes("huge.prn",
+                 sampleReportFile(sampleAppraisal()) + std::string(kLargestReportFile, ' '));
   struct Case {
     const char* path;
     std::string reason;  // its beginning

@@ -29,7 +29,8 @@ TEST(UsableInitials, NameRules) {
       {std::string(252, 'x'), false},  // 256 with ".prn"
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("initials of " + std::to_string(c.initials.size()) + ": " + c.initials.substr(0, 8));
+    SCOPED_TRACE("initials of " + std::to_string(c.initials.size()) + ": " +
+                 c.initials.substr(0, 8));
     EXPECT_EQ(usableInitials(c.initials, 255), c.usable);
   }
 }
@@ -40,18 +41,10 @@ TEST(InitialsField, Table) {
     std::optional<std::string> field;
   };
   const std::vector<Case> cases = {
-      {"AB", "AB"},
-      {" \t AB  ", "AB"},
-      {"A B", "A B"},
-      {"A,B", std::nullopt},
-      {",", std::nullopt},
-      {"\"A,B\"", "A,B"},
-      {"\"A B\" \t ", "A B"},
-      {"\"AB\"x", std::nullopt},
-      {"\"AB\" ,", std::nullopt},
-      {"\"AB", "AB"},
-      {"\" AB \"", " AB "},
-      {"", ""},
+      {"AB", "AB"},           {" \t AB  ", "AB"},        {"A B", "A B"},
+      {"A,B", std::nullopt},  {",", std::nullopt},       {"\"A,B\"", "A,B"},
+      {"\"A B\" \t ", "A B"}, {"\"AB\"x", std::nullopt}, {"\"AB\" ,", std::nullopt},
+      {"\"AB", "AB"},         {"\" AB \"", " AB "},      {"", ""},
       {"A\"B", "A\"B"},
   };
   for (const Case& c : cases) {

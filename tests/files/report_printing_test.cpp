@@ -54,8 +54,8 @@ TEST(PrintReportJob, EachQueueGetsTheFormItTakes) {
   };
   const std::vector<Case> cases = {
       {"the default queue has a PDF driver", nullptr, nullptr, kPdfDriver, pdf,
-       StandInLp::capturing(), QueueKind::Driver, "-s\n-o\ndocument-format=application/pdf\n",
-       pdf, std::nullopt},
+       StandInLp::capturing(), QueueKind::Driver, "-s\n-o\ndocument-format=application/pdf\n", pdf,
+       std::nullopt},
       {"the default queue passes bytes through", nullptr, nullptr, kPassThrough, pdf,
        StandInLp::capturing(), QueueKind::Raw, "-s\n-o\nraw\n", raw, std::nullopt},
       {"LPDEST names a queue with a driver", "office", "dot", kPdfDriver, pdf,
@@ -68,11 +68,11 @@ TEST(PrintReportJob, EachQueueGetsTheFormItTakes) {
        "-d\noffice/duplex\n-s\n-o\ndocument-format=application/pdf\n", pdf, std::nullopt},
       {"CUPS cannot be asked", nullptr, nullptr, "exit 1", pdf, StandInLp::capturing(),
        QueueKind::Raw, "-s\n-o\nraw\n", raw, std::nullopt},
-      {"a queue with a driver and no PDF", nullptr, nullptr, kPdfDriver, "",
-       StandInLp::capturing(), QueueKind::Driver, std::nullopt, "",
+      {"a queue with a driver and no PDF", nullptr, nullptr, kPdfDriver, "", StandInLp::capturing(),
+       QueueKind::Driver, std::nullopt, "",
        "the printer's queue takes documents, and no PDF was made"},
-      {"lp refuses the document", nullptr, nullptr, kPdfDriver, pdf, failingLp,
-       QueueKind::Driver, std::nullopt, "", "lp ended with status 1"},
+      {"lp refuses the document", nullptr, nullptr, kPdfDriver, pdf, failingLp, QueueKind::Driver,
+       std::nullopt, "", "lp ended with status 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

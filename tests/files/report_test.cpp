@@ -52,7 +52,8 @@ Appraisal fixedAppraisal() {
   a.reviewer = "Mary Jones";
   a.reviewerTitle = "Director";
   const char* letters = "EVGFUEEVVGGEEVGE";
-  for (int area = 1; area <= kAreaCount; ++area) rateArea(a, area, *ratingFor({&letters[area - 1], 1}));
+  for (int area = 1; area <= kAreaCount; ++area)
+    rateArea(a, area, *ratingFor({&letters[area - 1], 1}));
   a.absences = 12;
   a.timesLate = 3;
   computeTotal(a);
@@ -63,7 +64,8 @@ Appraisal fixedAppraisal() {
   a.improvementComments.lines[2] = padded("Should delegate more.", 69);
   a.improvementComments.count = 2;
   // Strengths: the cursor stood on line 15, so the empty slot 16 is written.
-  for (int n = 1; n <= 15; ++n) a.strengthComments.lines[n] = padded("Strength " + std::to_string(n), 69);
+  for (int n = 1; n <= 15; ++n)
+    a.strengthComments.lines[n] = padded("Strength " + std::to_string(n), 69);
   a.strengthComments.count = 15;
   return a;
 }
@@ -177,8 +179,8 @@ TEST(IntegerText, SignOrSpaceDigitsAndOneSpace) {
     std::int16_t value;
     const char* text;
   };
-  for (const Case& c : {Case{5, " 5 "}, Case{0, " 0 "}, Case{-10, "-10 "},
-                        Case{32767, " 32767 "}, Case{-32768, "-32768 "}}) {
+  for (const Case& c : {Case{5, " 5 "}, Case{0, " 0 "}, Case{-10, "-10 "}, Case{32767, " 32767 "},
+                        Case{-32768, "-32768 "}}) {
     EXPECT_EQ(integerText(c.value), c.text) << c.value;
   }
 }
@@ -206,7 +208,8 @@ TEST(ColumnTab, EmployeeLineKeepsOrMovesThePosition) {
     writeReport(a, sink, " ");
     const std::vector<std::string> got = lines(sink.bytes());
     for (std::size_t i = 0; i < c.reportLines.size(); ++i) EXPECT_EQ(got[3 + i], c.reportLines[i]);
-    EXPECT_EQ(got[3 + c.reportLines.size()], "Soc. Sec. #   : 123-45-6789" + spaces(17) + "Depart  : Accounts");
+    EXPECT_EQ(got[3 + c.reportLines.size()],
+              "Soc. Sec. #   : 123-45-6789" + spaces(17) + "Depart  : Accounts");
   }
 }
 
@@ -216,8 +219,8 @@ TEST(ColumnTab, FromEachStartingColumn) {
     std::string after;  // the bytes columnTab (45) adds
   };
   const std::vector<Case> cases = {
-      {0, spaces(44)}, {10, spaces(34)}, {43, " "}, {44, ""}, {45, CRLF + spaces(44)},
-      {79, CRLF + spaces(44)}};
+      {0, spaces(44)}, {10, spaces(34)},        {43, " "},
+      {44, ""},        {45, CRLF + spaces(44)}, {79, CRLF + spaces(44)}};
   for (ReportSink sink : {ReportSink::file(), ReportSink::printer()}) {
     for (const Case& c : cases) {
       SCOPED_TRACE("width " + std::to_string(sink.width()) + ", " + std::to_string(c.written) +
@@ -268,16 +271,21 @@ TEST(ReportSink, PrinterBreaksPiecesAndFullLines) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"a piece that fits stays", {std::string(50, 'a'), std::string(30, 'b')},
+      {"a piece that fits stays",
+       {std::string(50, 'a'), std::string(30, 'b')},
        std::string(50, 'a') + std::string(30, 'b') + CRLF},
-      {"a piece one too long starts a new line", {std::string(50, 'a'), std::string(31, 'b')},
+      {"a piece one too long starts a new line",
+       {std::string(50, 'a'), std::string(31, 'b')},
        std::string(50, 'a') + CRLF + std::string(31, 'b')},
-      {"a piece longer than a line is cut at 80", {std::string(100, 'a')},
+      {"a piece longer than a line is cut at 80",
+       {std::string(100, 'a')},
        std::string(80, 'a') + CRLF + std::string(20, 'a')},
-      {"a long piece after text starts a new line first", {"x", std::string(300, 'a')},
+      {"a long piece after text starts a new line first",
+       {"x", std::string(300, 'a')},
        "x" + CRLF + std::string(80, 'a') + CRLF + std::string(80, 'a') + CRLF +
            std::string(80, 'a') + CRLF + std::string(60, 'a')},
-      {"escape bytes are pieces of their own", {std::string(79, 'a'), "\x1b", "G"},
+      {"escape bytes are pieces of their own",
+       {std::string(79, 'a'), "\x1b", "G"},
        std::string(79, 'a') + "\x1bG" + CRLF},
   };
   for (const Case& c : cases) {
@@ -293,8 +301,8 @@ TEST(PrinterReport, BreakingRules) {
   struct Case {
     const char* name;
     void (*change)(Appraisal&);
-    std::size_t firstLine;                  // index of the first line to compare
-    std::vector<std::string> reportLines;   // printer lines from there on
+    std::size_t firstLine;                 // index of the first line to compare
+    std::vector<std::string> reportLines;  // printer lines from there on
   };
   const std::vector<Case> cases = {
       {"a 60-character company name breaks the title",

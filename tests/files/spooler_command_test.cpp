@@ -1,8 +1,7 @@
 #include "files/spooler_command.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>

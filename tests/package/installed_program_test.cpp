@@ -172,8 +172,9 @@ TEST(InstalledProgramCommandLine, HelpNamesTheShippedFilesAndVersionMatches) {
   const std::string help =
       runCommand({(root / "usr" / "bin" / "korvelin").string(), "--help"}, &status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(help.find("Shipped description files: " + (root / "usr/share/korvelin").string() + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      help.find("Shipped description files: " + (root / "usr/share/korvelin").string() + "\n"),
+      std::string::npos)
       << help;
   const std::string version =
       runCommand({(root / "usr" / "bin" / "korvelin").string(), "--version"}, &status);

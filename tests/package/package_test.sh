@@ -32,7 +32,7 @@ expected="-rw-r--r-- root/root ./usr/share/doc/korvelin/README.md
 -rw-r--r-- root/root ./usr/share/doc/korvelin/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/korvelin/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/korvelin.1.gz
--rw-r--r-- root/root ./usr/lib/korvelin/korvelin-pdf.so
+-rw-r--r-- root/root ./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvelin/korvelin-pdf.so
 -rwxr-xr-x root/root ./usr/bin/korvelin"
 for rev in "$source_dir"/data/*.REV; do
   expected+=$'\n'"-rw-r--r-- root/root ./usr/share/korvelin/$(basename "$rev")"

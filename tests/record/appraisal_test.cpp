@@ -11,12 +11,17 @@ TEST(OverallEvaluation, ThresholdsAreInclusive) {
     std::string_view verdict;
   };
   const Case cases[] = {
-      {64, "Consistently outstanding - Unique"}, {56, "Consistently outstanding - Unique"},
-      {55, "Exceeds expectations - objectives"}, {40, "Exceeds expectations - objectives"},
-      {39, "Satisfactory - meets objectives"},   {24, "Satisfactory - meets objectives"},
+      {64, "Consistently outstanding - Unique"},
+      {56, "Consistently outstanding - Unique"},
+      {55, "Exceeds expectations - objectives"},
+      {40, "Exceeds expectations - objectives"},
+      {39, "Satisfactory - meets objectives"},
+      {24, "Satisfactory - meets objectives"},
       {23, "Below expectations - needs improvement"},
       {8, "Below expectations - needs improvement"},
-      {7, "Not acceptable"}, {0, "Not acceptable"}, {-160, "Not acceptable"},
+      {7, "Not acceptable"},
+      {0, "Not acceptable"},
+      {-160, "Not acceptable"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(overallEvaluationFor(c.total), c.verdict) << "total " << c.total;
@@ -45,9 +50,9 @@ TEST(RatingFor, AcceptsOnlyTheTenOneLetterTexts) {
     std::string entry;
     char letter;  // 0 for none
   };
-  const Case cases[] = {{"E", 'E'}, {"e", 'E'}, {"v", 'V'}, {"G", 'G'}, {"f", 'F'}, {"U", 'U'},
-                        {"u", 'U'}, {"E ", 0},  {" E", 0},  {"EE", 0},  {"x", 0},  {"", 0},
-                        {"1", 0},   {"EX", 0}};
+  const Case cases[] = {{"E", 'E'}, {"e", 'E'}, {"v", 'V'}, {"G", 'G'}, {"f", 'F'},
+                        {"U", 'U'}, {"u", 'U'}, {"E ", 0},  {" E", 0},  {"EE", 0},
+                        {"x", 0},   {"", 0},    {"1", 0},   {"EX", 0}};
   for (const Case& c : cases) {
     const Rating* rating = ratingFor(c.entry);
     if (c.letter == 0) {
@@ -79,10 +84,11 @@ TEST(NumericValue, ReadsTheLeadingNumber) {
     std::string text;
     double value;
   };
-  const Case cases[] = {{"12abc", 12},  {"abc", 0},    {" 7", 7},     {"\t\n7", 7}, {"", 0},
-                        {"-1", -1},     {"+3", 3},     {"2.5", 2.5},  {".5", 0.5}, {"1.2.3", 1.2},
-                        {"- 1", 0},     {"16.4x", 16.4}, {"1e3", 1},  {"0003", 3},  {"1 2", 1}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << "'" << c.text << "'";
+  const Case cases[] = {{"12abc", 12}, {"abc", 0},      {" 7", 7},    {"\t\n7", 7}, {"", 0},
+                        {"-1", -1},    {"+3", 3},       {"2.5", 2.5}, {".5", 0.5},  {"1.2.3", 1.2},
+                        {"- 1", 0},    {"16.4x", 16.4}, {"1e3", 1},   {"0003", 3},  {"1 2", 1}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << "'" << c.text << "'";
 }
 
 TEST(RoundToInteger, HalvesGoToTheEvenNeighbour) {

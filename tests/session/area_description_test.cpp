@@ -68,7 +68,8 @@ TEST_F(AreaDescriptionTest, RowsShownForFileContents) {
     const Screen& screen = console.screen();
     for (int r = 1; r <= kTextAreaLastRow; ++r) {
       const std::size_t index = static_cast<std::size_t>(r - 15);
-      const std::string expected = r >= 15 && index < c.rows.size() ? row(c.rows[index]) : kBlankRow;
+      const std::string expected =
+          r >= 15 && index < c.rows.size() ? row(c.rows[index]) : kBlankRow;
       EXPECT_EQ(screen.text(r), expected) << "row " << r << "\n" << dump(screen);
     }
     EXPECT_EQ(console.cursorRow(), c.cursorRow);

@@ -40,9 +40,10 @@ struct AreaEvaluationTest : ::testing::Test {
 
   // True when some screen shown had `text` at (row, column).
   bool wasShown(int row, int column, std::string_view text) const {
-    return std::any_of(backend.screensShown().begin(), backend.screensShown().end(), [&](const Screen& s) {
-      return s.text(row, column, static_cast<int>(text.size())) == text;
-    });
+    return std::any_of(backend.screensShown().begin(), backend.screensShown().end(),
+                       [&](const Screen& s) {
+                         return s.text(row, column, static_cast<int>(text.size())) == text;
+                       });
   }
 };
 
@@ -97,8 +98,8 @@ TEST_F(AreaEvaluationTest, RatingEntries) {
   } cases[] = {
       {"e", "Excellent    "}, {"E", "Excellent    "}, {"v", "Very Good    "},
       {"G", "Good         "}, {"f", "Fair         "}, {"u", "Unacceptable "},
-      {"", nullptr},      {"EX", nullptr},         {" E", nullptr},
-      {"E ", nullptr},    {"1", nullptr},          {"x", nullptr},
+      {"", nullptr},          {"EX", nullptr},        {" E", nullptr},
+      {"E ", nullptr},        {"1", nullptr},         {"x", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
@@ -131,10 +132,10 @@ TEST_F(AreaEvaluationTest, CountAnswers) {
     const char* typed;
     int stored;  // -1: refused
   } cases[] = {
-      {"12abc", 12}, {"2.5", 2},       {"3.5", 4},      {"0", 0},       {"7 days", 7},
-      {"32767", 32767}, {"32767.4", 32767},
-      {"", -1},      {"-1", -1},       {" 5", -1},      {"abc", -1},    {".5", -1},
-      {"40000", -1}, {"32767.5", -1},  {"32768", -1},   {"99999999999999999999", -1},
+      {"12abc", 12}, {"2.5", 2},       {"3.5", 4},         {"0", 0},
+      {"7 days", 7}, {"32767", 32767}, {"32767.4", 32767}, {"", -1},
+      {"-1", -1},    {" 5", -1},       {"abc", -1},        {".5", -1},
+      {"40000", -1}, {"32767.5", -1},  {"32768", -1},      {"99999999999999999999", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
@@ -174,10 +175,9 @@ TEST_F(AreaEvaluationTest, AttendanceScreen) {
   EXPECT_EQ(asking.cursor.row, 15);
   EXPECT_EQ(asking.cursor.column, 41);
   // The refused count: its message blinked in light blue.
-  const auto message = std::find_if(backend.screensShown().begin(), backend.screensShown().end(),
-                                    [](const Screen& s) {
-                                      return s.text(23, 20, 28) == "NOT VALID - MUST BE A NUMBER";
-                                    });
+  const auto message = std::find_if(
+      backend.screensShown().begin(), backend.screensShown().end(),
+      [](const Screen& s) { return s.text(23, 20, 28) == "NOT VALID - MUST BE A NUMBER"; });
   ASSERT_NE(message, backend.screensShown().end());
   EXPECT_EQ(message->at(23, 20).foreground, 25);
 
@@ -196,16 +196,17 @@ TEST_F(AreaEvaluationTest, AttendanceScreen) {
 
 TEST_F(AreaEvaluationTest, WholePass) {
   testing::writeDescriptionFiles(dir);
-  backend.type("x\re\r");                 // area 1: refused, then E
-  backend.type("V\rg\rF\ru\r");           // areas 2-5
-  backend.type("abc\r40000\r3\r1\rEX\r"); // area 6: two refused counts, a refused rating
-  backend.type("4\r2\rg\r");              // area 6 again: new counts, G
+  backend.type("x\re\r");                  // area 1: refused, then E
+  backend.type("V\rg\rF\ru\r");            // areas 2-5
+  backend.type("abc\r40000\r3\r1\rEX\r");  // area 6: two refused counts, a refused rating
+  backend.type("4\r2\rg\r");               // area 6 again: new counts, G
   for (int area = 7; area <= 15; ++area) backend.type("E\r");
   backend.type("e\r");
   evaluateAreas(console, appraisal);
   EXPECT_TRUE(backend.scriptDone());
 
-  const std::array<std::int16_t, kAreaCount> points{4, 3, 2, 1, -10, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  const std::array<std::int16_t, kAreaCount> points{4, 3, 2, 1, -10, 2, 4, 4,
+                                                    4, 4, 4, 4, 4,   4, 4, 4};
   EXPECT_EQ(appraisal.areaPoints, points);
   const std::string labels[6] = {"Excellent    ", "Very Good    ", "Good         ",
                                  "Fair         ", "Unacceptable ", "Good         "};

@@ -14,8 +14,8 @@ using testing::Arrival;
 using testing::ScriptedBackend;
 using testing::ScriptExhausted;
 
-constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8,
-                       kBottomRight = 0xBC, kHorizontal = 0xCD, kVertical = 0xBA;
+constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
+                       kHorizontal = 0xCD, kVertical = 0xBA;
 
 std::string blankLine() { return std::string(69, ' '); }
 
@@ -31,9 +31,7 @@ struct CommentSectionsTest : ::testing::Test {
 
   // Runs the stage until it waits for a key the script does not have, and
   // leaves the screen as it was at that moment.
-  void runUntilScriptEnds() {
-    EXPECT_THROW(collectComments(console, appraisal), ScriptExhausted);
-  }
+  void runUntilScriptEnds() { EXPECT_THROW(collectComments(console, appraisal), ScriptExhausted); }
 
   void expectText(int row, int column, const std::string& text, int foreground) {
     SCOPED_TRACE("row " + std::to_string(row) + ": " + text);
@@ -48,9 +46,9 @@ struct CommentSectionsTest : ::testing::Test {
   void expectYellowFrame() {
     const Screen& screen = console.screen();
     const std::vector<std::pair<std::pair<int, int>, std::uint8_t>> corners = {
-        {{4, 5}, kTopLeft}, {{4, 77}, kTopRight}, {{20, 5}, kBottomLeft},
+        {{4, 5}, kTopLeft},       {{4, 77}, kTopRight},   {{20, 5}, kBottomLeft},
         {{20, 77}, kBottomRight}, {{4, 40}, kHorizontal}, {{20, 6}, kHorizontal},
-        {{5, 5}, kVertical}, {{19, 77}, kVertical}};
+        {{5, 5}, kVertical},      {{19, 77}, kVertical}};
     for (const auto& [where, code] : corners) {
       SCOPED_TRACE("frame cell " + std::to_string(where.first) + "," +
                    std::to_string(where.second));
@@ -61,8 +59,7 @@ struct CommentSectionsTest : ::testing::Test {
   }
 
   void expectHelpLines() {
-    expectText(22, 5, "Esc to end. Ctrl-Y to delete a line. Ctrl-QY to delete to end of line.",
-               9);
+    expectText(22, 5, "Esc to end. Ctrl-Y to delete a line. Ctrl-QY to delete to end of line.", 9);
     expectText(23, 5, "To reformat, move cursor to top left corner and press backspace.", 9);
   }
 
@@ -111,7 +108,7 @@ TEST_F(CommentSectionsTest, EscAtOnceOnBothScreensListsOneBlankLineEach) {
   EXPECT_EQ(appraisal.improvementComments.count, 1);
   EXPECT_EQ(appraisal.strengthComments.count, 1);
   const std::vector<std::string> rows = {"Needs Improvement", "", blankLine(), "",
-                                         "Strengths", "", blankLine()};
+                                         "Strengths",         "", blankLine()};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     expectText(row, 1, padded(rows[i]) + "           ", 10);
@@ -134,7 +131,8 @@ TEST_F(CommentSectionsTest, ListingShowsTheCountedLinesOfEachSection) {
   EXPECT_EQ(appraisal.improvementComments.count, 3);
   EXPECT_EQ(appraisal.strengthComments.count, 1);
   const std::vector<std::string> rows = {"Needs Improvement", "", padded("one"), padded("two"),
-                                         padded("three"), "", "Strengths", "", padded("good")};
+                                         padded("three"),     "", "Strengths",   "",
+                                         padded("good")};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     EXPECT_EQ(console.screen().text(row), padded(rows[i]) + "           ") << "row " << row;

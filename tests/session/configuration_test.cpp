@@ -121,10 +121,14 @@ TEST_F(ConfigurationTest, PrinterAnswersByTheirNumberAndAskedAgainUntilOneOrTwo)
     int questionsShown;
   };
   const Case cases[] = {
-      {{"1"}, "EPSON", 1},        {{"2"}, "IBM", 1},
-      {{"1.0"}, "EPSON", 1},      {{" 1"}, "EPSON", 1},
-      {{"1st"}, "EPSON", 1},      {{"3", "2"}, "IBM", 2},
-      {{"0", "", "x", "1"}, "EPSON", 4}, {{"2.5", "12", "-1", "2"}, "IBM", 4},
+      {{"1"}, "EPSON", 1},
+      {{"2"}, "IBM", 1},
+      {{"1.0"}, "EPSON", 1},
+      {{" 1"}, "EPSON", 1},
+      {{"1st"}, "EPSON", 1},
+      {{"3", "2"}, "IBM", 2},
+      {{"0", "", "x", "1"}, "EPSON", 4},
+      {{"2.5", "12", "-1", "2"}, "IBM", 4},
   };
   for (const Case& c : cases) {
     std::string trace;

@@ -16,7 +16,8 @@ TEST(FailureText, NamesTheFileEscapedAndTheReason) {
     std::string shown;
   } cases[] = {
       {"plain", "KORVELIN.CFG", "KORVELIN.CFG: Permission denied"},
-      {"a title sequence", "KNOW\x1b]2;PWNED\x07.REV", "KNOW\\x1b]2;PWNED\\x07.REV: Permission denied"},
+      {"a title sequence", "KNOW\x1b]2;PWNED\x07.REV",
+       "KNOW\\x1b]2;PWNED\\x07.REV: Permission denied"},
       {"a long name", std::string(100, 'n'), std::string(64, 'n') + "...: Permission denied"},
   };
   for (const auto& c : cases) {

@@ -21,10 +21,10 @@
 namespace korvelin {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::TempWorkingDirectory;
 using testing::directoryListing;
 using testing::fileBytes;
+using testing::ScriptedBackend;
+using testing::TempWorkingDirectory;
 using testing::writeFileBytes;
 
 const std::string kPrompt = "What are the initials of the employee ? ";
@@ -70,12 +70,8 @@ TEST_F(InitialsTest, FieldRulesOnTypedAnswers) {
     int redos;  // answers refused before "AB" is taken
   };
   const std::vector<Case> cases = {
-      {"  AB  \r", "AB", 0},
-      {"\"A,B\"\r", "A,B", 0},
-      {"  \"J K\"   \r", "J K", 0},
-      {"\"AB\" x\rAB\r", "AB", 1},
-      {"\"CD\r", "CD", 0},
-      {"A B\r", "A B", 0},
+      {"  AB  \r", "AB", 0},       {"\"A,B\"\r", "A,B", 0}, {"  \"J K\"   \r", "J K", 0},
+      {"\"AB\" x\rAB\r", "AB", 1}, {"\"CD\r", "CD", 0},     {"A B\r", "A B", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -90,9 +86,16 @@ TEST_F(InitialsTest, FieldRulesOnTypedAnswers) {
 }
 
 TEST_F(InitialsTest, UnsafeNamesAreRefused) {
-  const std::vector<std::string> typed = {
-      "\r", "   \r", "\"\"\r", ".\r", "..\r", "\"..\"\r", "a/b\r", "../AB\r", "\"/etc/passwd\"\r",
-      std::string(252, 'x') + "\r"};
+  const std::vector<std::string> typed = {"\r",
+                                          "   \r",
+                                          "\"\"\r",
+                                          ".\r",
+                                          "..\r",
+                                          "\"..\"\r",
+                                          "a/b\r",
+                                          "../AB\r",
+                                          "\"/etc/passwd\"\r",
+                                          std::string(252, 'x') + "\r"};
   for (const std::string& answer : typed) {
     SCOPED_TRACE("typed: " + answer.substr(0, 20));
     ScriptedBackend keys;
@@ -101,7 +104,8 @@ TEST_F(InitialsTest, UnsafeNamesAreRefused) {
     screen.moveCursor(10, 5);
     EXPECT_EQ(askInitials(screen), "AB");
     bool redo = false;
-    for (int r = 12; r <= 24; ++r) redo = redo || screen.screen().text(r, 1, 15) == "Redo from start";
+    for (int r = 12; r <= 24; ++r)
+      redo = redo || screen.screen().text(r, 1, 15) == "Redo from start";
     EXPECT_TRUE(redo);
   }
 }
@@ -135,14 +139,18 @@ TEST_F(InitialsTest, BackspaceAcrossTheRowEdge) {
 TEST_F(InitialsTest, OtherKeysBeepAndAreNotKept) {
   backend.type("A\t");
   backend.press(extendedKey(scan::Left));
-  backend.type("\x1b" "B\r");
+  backend.type(
+      "\x1b"
+      "B\r");
   EXPECT_EQ(ask(), "AB");
   EXPECT_EQ(backend.bells().size(), 3u);
   EXPECT_EQ(row(10, 45, 3), "AB ");
 }
 
 TEST_F(InitialsTest, APasteIsTypedUpToItsFirstLineEndWhichIsNotEnter) {
-  backend.press(pasteKey("J\x1b" "D\rXY\r"));
+  backend.press(
+      pasteKey("J\x1b"
+               "D\rXY\r"));
   backend.type("K\r");
   EXPECT_EQ(ask(), "JDK");
   EXPECT_EQ(row(10, 5, 44), kPrompt + "JDK ");
@@ -245,11 +253,13 @@ TEST_F(ReportFileTest, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
   small.rlim_cur = 1000;
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const PlacementResult result = saveReportFile("AB.prn", std::string(5000, 'n'), identityOf("AB.prn"));
+  const PlacementResult result =
+      saveReportFile("AB.prn", std::string(5000, 'n'), identityOf("AB.prn"));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
@@ -285,7 +295,11 @@ TEST_F(ReportFileTest, AFailureShowsTheReasonAndWaitsForAKey) {
 
 TEST_F(ReportFileTest, AfterAFailureTheInitialsAreAskedAgain) {
   std::filesystem::create_directory("AB.prn");
-  backend.type("AB\r" "Y\r" "x" "CD\r");
+  backend.type(
+      "AB\r"
+      "Y\r"
+      "x"
+      "CD\r");
   EXPECT_EQ(writeReportFile(console, someAppraisal()).fileName, "CD.prn");
   EXPECT_EQ(row(10, 5, 42), kPrompt + "CD");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\nCD.pdf\nCD.prn\nCD.txt\n");
@@ -308,8 +322,8 @@ TEST_F(ReportFileTest, TheReplaceQuestionIsJudgedByTheLastLetterInUpperCase) {
   const struct {
     const char* answer;
     bool replaces;
-  } cases[] = {{"y", true},   {"Y", true},    {"ny", true}, {"N", false},
-               {"", false},   {"yes", false}, {"x", false}, {"yn", false}};
+  } cases[] = {{"y", true}, {"Y", true},    {"ny", true}, {"N", false},
+               {"", false}, {"yes", false}, {"x", false}, {"yn", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("answer: \"") + c.answer + "\"");
     TempWorkingDirectory fresh;
@@ -349,9 +363,9 @@ TEST_F(ReportFileTest, TheReplaceQuestionIsJudgedByTheLastLetterInUpperCase) {
 TEST_F(ReportFileTest, AFileThatChangedWhileTheQuestionWaitedIsNeverReplacedUnasked) {
   const struct {
     const char* name;
-    bool removed;               // else replaced by another file
-    const char* secondAnswer;   // nullptr: not asked again
-    const char* expectedAB;     // nullptr: our report
+    bool removed;              // else replaced by another file
+    const char* secondAnswer;  // nullptr: not asked again
+    const char* expectedAB;    // nullptr: our report
   } cases[] = {
       {"replaced meanwhile, replaced again when agreed", false, "Y", nullptr},
       {"replaced meanwhile, kept when declined", false, "N", "another copy's report"},
@@ -385,8 +399,8 @@ TEST_F(ReportFileTest, AFileThatChangedWhileTheQuestionWaitedIsNeverReplacedUnas
       EXPECT_EQ(askedAgain.text(12, 1, 42), kQuestion + "Y");
       EXPECT_EQ(askedAgain.text(14, 1, 41), kQuestion);
     }
-    EXPECT_EQ(fileBytes("AB.prn"), c.expectedAB != nullptr ? std::string(c.expectedAB)
-                                                           : fileReport(someAppraisal()));
+    EXPECT_EQ(fileBytes("AB.prn"),
+              c.expectedAB != nullptr ? std::string(c.expectedAB) : fileReport(someAppraisal()));
     EXPECT_EQ(directoryListing(fresh.path()), c.expectedAB != nullptr
                                                   ? "AB.prn\nCD.pdf\nCD.prn\nCD.txt\n"
                                                   : "AB.pdf\nAB.prn\nAB.txt\n");
@@ -461,7 +475,9 @@ TEST_F(InitialsTest, InitialsAreJudgedByTheirNameInTheLocale) {
   const struct {
     const char* locale;
     std::string typed;
-  } cases[] = {{"C", "A\xf6" "B"},                     // A÷B would be A/B
+  } cases[] = {{"C",
+                "A\xf6"
+                "B"},                                   // A÷B would be A/B
                {"C.UTF-8", std::string(126, '\x82')}};  // 252 bytes of é + ".prn"
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -479,7 +495,6 @@ TEST_F(InitialsTest, InitialsAreJudgedByTheirNameInTheLocale) {
     EXPECT_TRUE(redo);
   }
 }
-
 
 }  // namespace
 }  // namespace korvelin

@@ -1,15 +1,13 @@
 #include "session/output_choice.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/printer.h"
@@ -23,16 +21,16 @@
 namespace korvelin {
 namespace {
 
+using testing::directoryListing;
 using testing::EnvironmentVariable;
+using testing::fileBytes;
 using testing::ScriptedBackend;
 using testing::StandInLp;
 using testing::TempWorkingDirectory;
-using testing::directoryListing;
-using testing::fileBytes;
 using testing::writeFileBytes;
 
-const std::string kEpson = std::string("\x1bM\x1bx\x01\x1bk", 7) + std::string(1, '\0') +
-                           "\x1bl\x08\x1bQ\x60";
+const std::string kEpson =
+    std::string("\x1bM\x1bx\x01\x1bk", 7) + std::string(1, '\0') + "\x1bl\x08\x1bQ\x60";
 const std::string kIbm = "\x1bI\x03\x1b:\x1bX\x0a\x60";
 
 Appraisal someAppraisal(const std::string& printerType) {
@@ -77,8 +75,10 @@ struct OutputChoiceTest : ::testing::Test {
 TEST_F(OutputChoiceTest, TheChoiceScreen) {
   Appraisal appraisal;
   EXPECT_THROW(chooseOutput(console, appraisal), testing::ScriptExhausted);
-  EXPECT_EQ(row(2), "    The evaluation is ready to be printed.  It can be routed" + std::string(20, ' '));
-  EXPECT_EQ(row(3), "    to your printer or to an ASCII file for further editing." + std::string(20, ' '));
+  EXPECT_EQ(row(2),
+            "    The evaluation is ready to be printed.  It can be routed" + std::string(20, ' '));
+  EXPECT_EQ(row(3),
+            "    to your printer or to an ASCII file for further editing." + std::string(20, ' '));
   EXPECT_EQ(row(6, 1, 20), "    Please choose:  ");
   EXPECT_EQ(row(8, 1, 40), std::string(21, ' ') + "(A) - ASCII file   ");
   EXPECT_EQ(row(10, 1, 40), std::string(21, ' ') + "(P) - Printer      ");
@@ -92,8 +92,8 @@ TEST_F(OutputChoiceTest, TheLastCharacterOfTheAnswerChooses) {
     const char* answer;
     bool prints;
   };
-  const std::vector<Case> cases = {{"p", true},  {"P", true},  {"AP", true},     {"A", false},
-                                   {"", false},  {"x", false}, {"Printer", false}, {"a", false}};
+  const std::vector<Case> cases = {{"p", true}, {"P", true},  {"AP", true},       {"A", false},
+                                   {"", false}, {"x", false}, {"Printer", false}, {"a", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("answer [") + c.answer + "]");
     Spooler lp(StandInLp::capturing());
@@ -138,7 +138,8 @@ TEST_F(OutputChoiceTest, ThePrinterIsAddressedOnlyAfterTheFileAndAKey) {
   backend.type("AB\r");
   Appraisal appraisal = someAppraisal("EPSON");
   EXPECT_THROW(printReport(console, appraisal), testing::ScriptExhausted);
-  EXPECT_EQ(row(10, 1, 50), "    Please make sure the printer is on and ready!" + std::string(1, ' '));
+  EXPECT_EQ(row(10, 1, 50),
+            "    Please make sure the printer is on and ready!" + std::string(1, ' '));
   EXPECT_EQ(row(12, 1, 40), "    Press any key to start printing.    ");
   EXPECT_EQ(fileBytes("AB.prn"), reportFor(appraisal, ReportSink::file(), " "));
   EXPECT_EQ(lp.left("job"), std::nullopt);
@@ -253,8 +254,10 @@ TEST_F(OutputChoiceTest, WithoutAPdfAQueueWithADriverFailsSayingWhyWhileARawQueu
   {
     Spooler lp(StandInLp::capturing(), StandInLp::Queue::PdfDriver);
     EXPECT_THROW(printSavedReport(console, appraisal, saved), testing::ScriptExhausted);
-    const std::string told = "Printing failed: the printer's queue takes documents, and no PDF was "
-                             "made: " + reason;
+    const std::string told =
+        "Printing failed: the printer's queue takes documents, and no PDF was "
+        "made: " +
+        reason;
     EXPECT_EQ(row(10, 5, 76), told.substr(0, 76));
     EXPECT_EQ(row(11, 1, static_cast<int>(told.size()) - 76), told.substr(76));
     EXPECT_EQ(row(13, 1, 35), "    The report is saved in AB.prn. ");
@@ -314,7 +317,9 @@ TEST_F(OutputChoiceTest, CopiesNotWrittenAreToldAfterTheReportIsWrittenAndTheSes
 // once, and only when the report file is written.
 TEST_F(OutputChoiceTest, ReportWrittenIsToldOnlyOnceTheReportFileIsWritten) {
   std::filesystem::create_directory("AB.prn");
-  backend.type("A\rAB\rY\rx" "CD\r");
+  backend.type(
+      "A\rAB\rY\rx"
+      "CD\r");
   std::vector<std::string> present;
   Appraisal appraisal = someAppraisal("EPSON");
   chooseOutput(console, appraisal, [&] { present.push_back(directoryListing(dir.path())); });

@@ -19,9 +19,9 @@ TEST(RatingLegend, ReplacesRow15) {
     console.write(std::string(80, '#'));
   }
   showRatingLegend(console);
-  EXPECT_EQ(console.screen().text(15),
-            std::string(19, ' ') + "E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE" +
-                std::string(10, ' ') + "#");
+  EXPECT_EQ(console.screen().text(15), std::string(19, ' ') +
+                                           "E=EXC, V=VERY GOOD, G=GOOD, F=FAIR, U=UNACCEPTABLE" +
+                                           std::string(10, ' ') + "#");
 }
 
 }  // namespace

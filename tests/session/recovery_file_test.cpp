@@ -1,12 +1,11 @@
 #include "session/recovery_file.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -61,7 +60,8 @@ struct OtherCopy {
       ::close(ready[0]);
       ClaimedRecoveryFile own;
       const char said = createRecoveryFile(areaElevenOf(employee), own) ? 'x' : 'k';
-      if (::write(ready[1], &said, 1) < 0) {}
+      if (::write(ready[1], &said, 1) < 0) {
+      }
       for (;;) ::pause();
     }
     ::close(ready[1]);
@@ -115,13 +115,16 @@ TEST_F(RecoveryFileTest, WhatIsNoReadableFileOfThisVersionIsUnreadable) {
   const Case cases[] = {
       {"truncated", [](const std::string& g) { writeFileBytes(kName, g.substr(0, 300)); }},
       {"empty", [](const std::string&) { writeFileBytes(kName, ""); }},
-      {"another version", [](const std::string& g) {
+      {"another version",
+       [](const std::string& g) {
          std::string text = g;
          text.replace(text.find("version 1"), 9, "version 9");
          writeFileBytes(kName, text);
        }},
-      {"endless", [](const std::string& g) { writeFileBytes(kName, g + std::string(1 << 20, 'x')); }},
-      {"a symbolic link to a good file", [](const std::string& g) {
+      {"endless",
+       [](const std::string& g) { writeFileBytes(kName, g + std::string(1 << 20, 'x')); }},
+      {"a symbolic link to a good file",
+       [](const std::string& g) {
          writeFileBytes("elsewhere", g);
          fs::create_symlink("elsewhere", kName);
        }},
@@ -223,7 +226,8 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
     ::close(go[1]);
     ::close(result[0]);
     char start = 0;
-    if (::read(go[0], &start, 1) < 0) {}
+    if (::read(go[0], &start, 1) < 0) {
+    }
     int claimed = 0;
     int missing = 0;
     for (int look = 0; look < 2000; ++look) {
@@ -231,7 +235,8 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
       if (::access(kName.c_str(), F_OK) != 0) ++missing;
     }
     const std::string said = std::to_string(claimed) + " " + std::to_string(missing);
-    if (::write(result[1], said.data(), said.size()) < 0) {}
+    if (::write(result[1], said.data(), said.size()) < 0) {
+    }
     ::_exit(0);
   }
   ::close(go[0]);
@@ -247,7 +252,8 @@ TEST_F(RecoveryFileTest, TheLockHoldsThroughEverySave) {
     ASSERT_FALSE(mine.save(areaElevenOf("Ana " + std::to_string(++saves))));
   }
   char said[32] = {};
-  if (::read(result[0], said, sizeof said - 1) < 0) {}
+  if (::read(result[0], said, sizeof said - 1) < 0) {
+  }
   ::close(result[0]);
   EXPECT_EQ(ended, looker);
   EXPECT_STREQ(said, "0 0") << "claims of the held file, and looks that found no file, while it "

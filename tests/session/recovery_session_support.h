@@ -123,7 +123,7 @@ struct RecoverySessionTest : ::testing::Test {
     EXPECT_TRUE(whole.backend->scriptDone());
     EXPECT_FALSE(std::filesystem::exists(kSave)) << "a completed appraisal leaves no recovery file";
     const std::string report = fileBytes("AB.prn");
-    std::filesystem::remove("AB.prn");
+    for (const char* name : {"AB.prn", "AB.pdf", "AB.txt"}) std::filesystem::remove(name);
     return report;
   }
 };

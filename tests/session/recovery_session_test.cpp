@@ -1,10 +1,9 @@
 // An appraisal broken off at any step and continued from the recovery file
 // ends in the report an unbroken run of the same keys writes.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -29,8 +28,8 @@ using testing::Step;
 using testing::writeFileBytes;
 
 struct Break {
-  const char* after;       // the last step before the program was killed
-  const char* stageLine;   // what the recovery file then says
+  const char* after;      // the last step before the program was killed
+  const char* stageLine;  // what the recovery file then says
   // What the continued appraisal first shows, as typed before.
   int row;
   int column;
@@ -111,7 +110,8 @@ TEST_F(RecoverySessionTest, ASignalInTheEditorKeepsTheTextTypedUpToThatMoment) {
   EXPECT_EQ(lineOf(saved, "cursor "), "cursor 1 18 insert");
 
   std::string after;
-  for (std::size_t i = indexOf(steps, "improvement ended"); i < steps.size(); ++i) after += steps[i].keys;
+  for (std::size_t i = indexOf(steps, "improvement ended"); i < steps.size(); ++i)
+    after += steps[i].keys;
   const Run continued = run("y\r" + after);
   EXPECT_EQ(continued.end.exitStatus, 0) << continued.end.errorLine;
   EXPECT_EQ(fileBytes("AB.prn"), expected);
@@ -136,7 +136,8 @@ TEST_F(RecoverySessionTest, TheEditorSavesTwoSecondsAfterAChangeAndNotWhileNothi
     }
     if (editorUp && fs::exists(kSave)) {
       const std::string line = lineOf(fileBytes(kSave), "improvement 1 ");
-      if (saves.empty() || saves.back().second != line) saves.push_back({run1.backend->now(), line});
+      if (saves.empty() || saves.back().second != line)
+        saves.push_back({run1.backend->now(), line});
     }
   });
   Console console(*run1.backend);
@@ -162,7 +163,8 @@ TEST_F(RecoverySessionTest, F2AndACompletedAppraisalLeaveNoRecoveryFile) {
   quit.backend->type(before);
   quit.backend->press(extendedKey(scan::F2));
   bool savedBeforeQuit = false;
-  quit.backend->setPresentHook([&](const Screen&) { savedBeforeQuit = savedBeforeQuit || fs::exists(kSave); });
+  quit.backend->setPresentHook(
+      [&](const Screen&) { savedBeforeQuit = savedBeforeQuit || fs::exists(kSave); });
   Console console(*quit.backend);
   EXPECT_EQ(runSession(console).exitStatus, 0);
   EXPECT_TRUE(savedBeforeQuit);

@@ -18,10 +18,10 @@
 namespace korvelin {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::TempWorkingDirectory;
 using testing::directoryListing;
 using testing::fileBytes;
+using testing::ScriptedBackend;
+using testing::TempWorkingDirectory;
 using testing::writeFileBytes;
 
 const std::string kPrompt = "What are the initials of the employee ? ";
@@ -52,12 +52,12 @@ struct FakePdf {
   int calls = 0;
   std::function<void()> during;
   ReportPdfMaker maker() {
-    return [this](std::string_view bytes,
-                  const ChildWait&) -> std::variant<std::string, PdfFailure> {
-      ++calls;
-      if (during) during();
-      return "%PDF- of " + std::to_string(bytes.size()) + " bytes";
-    };
+    return
+        [this](std::string_view bytes, const ChildWait&) -> std::variant<std::string, PdfFailure> {
+          ++calls;
+          if (during) during();
+          return "%PDF- of " + std::to_string(bytes.size()) + " bytes";
+        };
   }
   static std::string of(const std::string& report) {
     return "%PDF- of " + std::to_string(report.size()) + " bytes";
@@ -120,12 +120,9 @@ TEST_F(ReportSavingTest, TheQuestionNamesTheFirstNameTakenAndYesReplacesAllThree
     const char* named;
   };
   const std::vector<Case> cases = {
-      {{"AB.prn"}, "AB.prn"},
-      {{"AB.pdf"}, "AB.pdf"},
-      {{"AB.txt"}, "AB.txt"},
-      {{"AB.pdf", "AB.txt"}, "AB.pdf"},
-      {{"AB.txt", "AB.prn"}, "AB.prn"},
-      {{"AB.prn", "AB.pdf", "AB.txt"}, "AB.prn"},
+      {{"AB.prn"}, "AB.prn"},           {{"AB.pdf"}, "AB.pdf"},
+      {{"AB.txt"}, "AB.txt"},           {{"AB.pdf", "AB.txt"}, "AB.pdf"},
+      {{"AB.txt", "AB.prn"}, "AB.prn"}, {{"AB.prn", "AB.pdf", "AB.txt"}, "AB.prn"},
   };
   for (const Case& c : cases) {
     for (const bool agree : {true, false}) {
@@ -247,17 +244,23 @@ TEST_F(ReportSavingTest, ACopyThatCannotBeWrittenIsToldAndTheReportStays) {
     const char* listing;
   };
   const std::vector<Case> cases = {
-      {"no PDF could be made", {}, true,
+      {"no PDF could be made",
+       {},
+       true,
        {"", "AB.pdf could not be written: the PDF module is not installed", "",
         "The report is saved in AB.prn.", "Press any key to continue."},
        "AB.prn\nAB.txt\n"},
-      {"the text copy's name is a directory", {"AB.txt"}, false,
+      {"the text copy's name is a directory",
+       {"AB.txt"},
+       false,
        {"AB.txt already exists. Replace it? (Y/N) Y", "",
         "AB.txt could not be written: Is a directory",
         "The AB.txt there is an earlier file, not this report.", "",
         "The report is saved in AB.prn.", "Press any key to continue."},
        "AB.pdf\nAB.prn\nAB.txt\n"},
-      {"both names are directories", {"AB.pdf", "AB.txt"}, false,
+      {"both names are directories",
+       {"AB.pdf", "AB.txt"},
+       false,
        {"AB.pdf already exists. Replace it? (Y/N) Y", "",
         "AB.pdf could not be written: Is a directory",
         "The AB.pdf there is an earlier file, not this report.", "",
@@ -297,8 +300,8 @@ TEST_F(ReportSavingTest, ACopyThatCannotBeWrittenIsToldAndTheReportStays) {
 TEST_F(ReportSavingTest, AnEarlierPdfKeptForWantOfANewOneIsSaidToBeEarlier) {
   writeFileBytes("AB.pdf", "another employee's PDF");
   backend.type("AB\rY\rk");
-  const SavedReport saved =
-      writeReportFile(console, someAppraisal(), {}, failingPdf("the PDF could not be made: no font"));
+  const SavedReport saved = writeReportFile(console, someAppraisal(), {},
+                                            failingPdf("the PDF could not be made: no font"));
   tellCopiesNotWritten(console, saved);
   EXPECT_EQ(row(14), padded("AB.pdf could not be written: the PDF could not be made: no font"));
   EXPECT_EQ(row(15), padded("The AB.pdf there is an earlier file, not this report."));
@@ -325,7 +328,8 @@ TEST_F(ReportSavingTest, NothingIsToldWhenEveryCopyWasWritten) {
 TEST_F(ReportSavingTest, AReportFileThatCannotBeWrittenWritesNoCopy) {
   std::filesystem::create_directory("AB.prn");
   backend.type("AB\rY\r");
-  EXPECT_THROW(writeReportFile(console, someAppraisal(), {}, pdf.maker()), testing::ScriptExhausted);
+  EXPECT_THROW(writeReportFile(console, someAppraisal(), {}, pdf.maker()),
+               testing::ScriptExhausted);
   EXPECT_EQ(row(10, 5, 40), "The report could not be saved in AB.prn:");
   EXPECT_EQ(directoryListing(dir.path()), "AB.prn\n");
 }

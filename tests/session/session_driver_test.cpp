@@ -21,8 +21,8 @@ using testing::ScriptedBackend;
 using testing::TempWorkingDirectory;
 using testing::writeFileBytes;
 
-const std::array<const char*, 8> kFirstPerson{
-    "Ann Smith", "Clerk", "01-02-2003", "123-45-6789", "Sales", "Bob Jones", "Cy Young", "VP"};
+const std::array<const char*, 8> kFirstPerson{"Ann Smith", "Clerk",     "01-02-2003", "123-45-6789",
+                                              "Sales",     "Bob Jones", "Cy Young",   "VP"};
 const std::array<const char*, 8> kSecondPerson{
     "Dan Brown", "Driver", "04-05-2006", "987-65-4321", "Depot", "Eve Stone", "Fay Wu", "COO"};
 
@@ -93,8 +93,7 @@ struct SessionDriverTest : ::testing::Test {
   }
 
   // The first screen shown with `text` at (row, column), or null.
-  const Screen* firstShownWith(int row, int column, std::string_view text,
-                               std::size_t skip = 0) {
+  const Screen* firstShownWith(int row, int column, std::string_view text, std::size_t skip = 0) {
     for (const Screen& screen : backend.screensShown()) {
       if (shows(screen, row, column, text) && skip-- == 0) return &screen;
     }

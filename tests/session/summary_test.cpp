@@ -115,13 +115,11 @@ TEST_F(SummaryTest, OneRerating) {
 
   const Screen& screen = console.screen();
   const std::string side = rowWith(79, "\xBA", rowWith(1, "\xBA"));
-  EXPECT_EQ(screen.text(4),
-            rowWith(40, "(9)  DECISION MAKING . Excellent    ",
-                    rowWith(4, "(1) KNOWLEDGE ...... Unacceptable ", side)));
+  EXPECT_EQ(screen.text(4), rowWith(40, "(9)  DECISION MAKING . Excellent    ",
+                                    rowWith(4, "(1) KNOWLEDGE ...... Unacceptable ", side)));
   // After a re-rating the verdict starts at column 30.
-  EXPECT_EQ(screen.text(13),
-            rowWith(30, "Exceeds expectations - objectives",
-                    rowWith(8, "Overall evaluation: ", side)))
+  EXPECT_EQ(screen.text(13), rowWith(30, "Exceeds expectations - objectives",
+                                     rowWith(8, "Overall evaluation: ", side)))
       << dump(screen);
   for (int row = 16; row <= 22; ++row) {
     SCOPED_TRACE(row);
@@ -130,7 +128,7 @@ TEST_F(SummaryTest, OneRerating) {
 }
 
 TEST_F(SummaryTest, RatingTheSameAreaTwiceKeepsTheLast) {
-  rateAll('G');  // 32
+  rateAll('G');                  // 32
   backend.type("y\r3\rx\rf\r");  // a refused letter first: area 3 presented again
   backend.type("Y\r3\rv\rN\r");
   reviewSummary(console, appraisal);
@@ -167,9 +165,9 @@ TEST_F(SummaryTest, FieldNumbers) {
     const char* typed;
     int area;  // 0: done, -1: refused
   } cases[] = {
-      {"1", 1},     {"2.5", 2},   {"3.5", 4},   {"16", 16},  {"16.4", 16}, {"3abc", 3},
-      {" 4", 4},    {"0", 0},     {"", 0},      {"x", 0},    {"16.5", -1}, {"17", -1},
-      {"-1", -1},   {"0.5", -1},  {"0.9", -1},
+      {"1", 1},     {"2.5", 2}, {"3.5", 4}, {"16", 16},  {"16.4", 16},
+      {"3abc", 3},  {" 4", 4},  {"0", 0},   {"", 0},     {"x", 0},
+      {"16.5", -1}, {"17", -1}, {"-1", -1}, {"0.5", -1}, {"0.9", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("field \"") + c.typed + "\"");

@@ -72,12 +72,12 @@ TEST_P(ValidationMessageTest, AKeyEndsThePauseAndWaitsForTheNextPoll) {
   EXPECT_EQ(console.pollKey(), "z");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ValidationMessageTest,
-    ::testing::Values(
-        MessageCase{"InvalidEntry", showInvalidEntry, 30, "NOT A VALID ENTRY - TRY AGAIN!", 26},
-        MessageCase{"NotANumber", showNotANumber, 20, "NOT VALID - MUST BE A NUMBER", 25}),
-    [](const auto& testInfo) { return testInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Messages, ValidationMessageTest,
+                         ::testing::Values(MessageCase{"InvalidEntry", showInvalidEntry, 30,
+                                                       "NOT A VALID ENTRY - TRY AGAIN!", 26},
+                                           MessageCase{"NotANumber", showNotANumber, 20,
+                                                       "NOT VALID - MUST BE A NUMBER", 25}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace korvelin

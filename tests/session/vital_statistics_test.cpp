@@ -16,8 +16,8 @@ using testing::ScriptedBackend;
 bool isRed(const Cell& cell) { return cell.foreground == 15 && cell.background == 12; }
 bool isGreen(const Cell& cell) { return cell.foreground == 10 && cell.background == 0; }
 
-const std::array<std::string, 8> kAnswers{
-    "Ann Smith", "Clerk", "01-02-2003", "123-45-6789", "Sales", "Bob Jones", "Cy Young", "VP"};
+const std::array<std::string, 8> kAnswers{"Ann Smith", "Clerk",     "01-02-2003", "123-45-6789",
+                                          "Sales",     "Bob Jones", "Cy Young",   "VP"};
 
 const std::array<const char*, 8> kCaptions{
     "(1) Employee Name:", "(2) Title",    "(3) Date Hired:", "(4) Soc. Security No.:",
@@ -42,7 +42,8 @@ struct VitalStatisticsTest : ::testing::Test {
 
   std::array<std::string, 8> fields() {
     std::array<std::string, 8> out;
-    for (int k = 1; k <= 8; ++k) out[static_cast<std::size_t>(k - 1)] = vitalStatistic(appraisal, k);
+    for (int k = 1; k <= 8; ++k)
+      out[static_cast<std::size_t>(k - 1)] = vitalStatistic(appraisal, k);
     return out;
   }
 
@@ -106,11 +107,11 @@ TEST_F(VitalStatisticsTest, TheHeadingIsCentredFromColumnTwoHalvesToEven) {
   };
   // The heading is the company, 22 characters and the 14 of the date line.
   const Case cases[] = {
-      {"Acme Tool", 18},    // 45: 16 spaces
-      {"Acme Tools", 18},   // 46: 15.5 -> 16
-      {"Acme Tools!", 17},  // 47: 15
-      {"Acme Tools!!", 16}, // 48: 14.5 -> 14
-      {"", 22},             // 36: 20.5 -> 20
+      {"Acme Tool", 18},     // 45: 16 spaces
+      {"Acme Tools", 18},    // 46: 15.5 -> 16
+      {"Acme Tools!", 17},   // 47: 15
+      {"Acme Tools!!", 16},  // 48: 14.5 -> 14
+      {"", 22},              // 36: 20.5 -> 20
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.company);
@@ -122,8 +123,7 @@ TEST_F(VitalStatisticsTest, TheHeadingIsCentredFromColumnTwoHalvesToEven) {
     record.dateLine = "March  5, 2024";
     for (const std::string& answer : kAnswers) keys.type(answer + "\r");
     enterVitalStatistics(screen, record);
-    const std::string heading =
-        std::string(c.company) + " - Vital Statistics - March  5, 2024";
+    const std::string heading = std::string(c.company) + " - Vital Statistics - March  5, 2024";
     EXPECT_EQ(rowText(screen.screen(), 2, c.headingColumn, static_cast<int>(heading.size())),
               heading);
     EXPECT_EQ(rowText(screen.screen(), 2, 2, c.headingColumn - 2),

@@ -25,7 +25,8 @@ inline void writeDescriptionFiles(
     std::string_view leaveOut = {}) {
   for (const PerformanceArea& area : kPerformanceAreas) {
     if (area.fileStem == leaveOut) continue;
-    testing::writeFileBytes(dir.path() / (std::string(area.fileStem) + ".REV"), contents(area.fileStem));
+    testing::writeFileBytes(dir.path() / (std::string(area.fileStem) + ".REV"),
+                            contents(area.fileStem));
   }
 }
 

@@ -69,14 +69,14 @@ std::optional<GeneratedLocale> generatedLocale(const std::string& charset, std::
   struct stat owner {};
   if (lstat(directory.c_str(), &owner) != 0 || !S_ISDIR(owner.st_mode) ||
       owner.st_uid != getuid() || (owner.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    if (whyNot != nullptr) *whyNot = directory.string() + " is not a private directory of this user";
+    if (whyNot != nullptr)
+      *whyNot = directory.string() + " is not a private directory of this user";
     return std::nullopt;
   }
   if (!fs::exists(directory / name) || !loads(directory, name)) {
     // Built beside the shared directory's entry and renamed into place, so
     // a test process running at the same time never sees half a locale.
-    const fs::path building =
-        directory / (".building-" + name + "-" + std::to_string(getpid()));
+    const fs::path building = directory / (".building-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(building, ignored);
     const int status = runLocaledef({"localedef", "-i", "en_US", "-f", charset, building.string()});
     // Status 1 means warnings only.

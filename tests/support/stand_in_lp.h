@@ -27,7 +27,8 @@ class StandInLp {
     std::filesystem::create_directory(dir_ / "bin");
     add("lp", body);
     if (const char* path = ::getenv("PATH")) savedPath_ = path;
-    ::setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(), 1);
+    ::setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(),
+             1);
   }
   ~StandInLp() {
     if (savedPath_) {
@@ -64,9 +65,13 @@ class StandInLp {
                                     ? "application/octet-stream,application/pdf,text/plain"
                                     : "application/octet-stream,application/vnd.cups-raw";
     const std::string model = queue == Queue::PdfDriver ? "Generic PDF Printer" : "Dot matrix";
-    add("ipptool", "cat > /dev/null\ncat <<'END'\n"
-                   "        document-format-supported (1setOf mimeMediaType) = " + formats + "\n"
-                   "        printer-make-and-model (textWithoutLanguage) = " + model + "\nEND");
+    add("ipptool",
+        "cat > /dev/null\ncat <<'END'\n"
+        "        document-format-supported (1setOf mimeMediaType) = " +
+            formats +
+            "\n"
+            "        printer-make-and-model (textWithoutLanguage) = " +
+            model + "\nEND");
   }
 
   // The directory of the stand-in commands.

@@ -13,7 +13,8 @@ void doNothing(int) {}
 TEST(SignalIgnored, IgnoresTheSignalWhileItLivesAndRestoresTheEarlierDisposition) {
   for (const int signal : {SIGXFSZ, SIGPIPE}) {
     SCOPED_TRACE(::strsignal(signal));
-    struct sigaction handler {}, previous {};
+    struct sigaction handler {
+    }, previous{};
     handler.sa_handler = doNothing;
     ::sigemptyset(&handler.sa_mask);
     ASSERT_EQ(::sigaction(signal, &handler, &previous), 0);

@@ -66,9 +66,8 @@ typedef int (*KorvelinPdfAbiVersion)(void);
  * PDF's bytes to `write` in order. Returns 0 on success. Otherwise returns
  * non-zero and leaves a one-line reason, terminated and cut to fit, in
  * `error` (of `errorSize` bytes); the bytes written so far are no PDF. */
-typedef int (*KorvelinPdfRender)(const struct KorvelinPdfDocument* document,
-                                 KorvelinPdfWrite write, void* closure, char* error,
-                                 size_t errorSize);
+typedef int (*KorvelinPdfRender)(const struct KorvelinPdfDocument* document, KorvelinPdfWrite write,
+                                 void* closure, char* error, size_t errorSize);
 #define KORVELIN_PDF_RENDER_SYMBOL "korvelin_pdf_render"
 
 #ifdef __cplusplus
