@@ -29,6 +29,9 @@ ensure_packages() {
 # against cairo, fontconfig and FreeType, found through pkg-config.
 BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
 BUILD_PACKAGES+=(pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev)
+# What the built program needs at run time beyond its libraries: the PDF
+# copy's font.
+RUN_PACKAGES=(fonts-dejavu-core)
 # locales: the locale sources from which the tests build ISO-8859-1 and
 # ISO-8859-15 locales with localedef.
 TEST_PACKAGES=(libgtest-dev libgmock-dev tmux strace locales)

@@ -6,7 +6,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 export DEBIAN_FRONTEND=noninteractive
 . scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_TESTS=OFF >/dev/null
 cmake --build build-release >/dev/null
