@@ -9,15 +9,10 @@
 #include "files/report_check.h"
 #include "files/report_copies.h"
 #include "files/report_file.h"
-#include "files/report_text.h"
 
 namespace korvelin {
 
 namespace {
-
-constexpr std::string_view kReportExtension = ".prn";
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Writes one copy in place of whatever stands under its name now.
 std::optional<ConversionFailure> replaceCopy(const std::string& name, std::string_view bytes) {
@@ -39,13 +34,7 @@ std::optional<ConversionFailure> replaceCopy(const std::string& name, std::strin
 
 bool isReportFileName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.size() <= kReportExtension.size()) return false;
-  const std::string_view extension = name.substr(name.size() - kReportExtension.size());
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    if (lowerCase(extension[i]) != kReportExtension[i]) return false;
-  }
-  return true;
+  return hasReportExtension(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::optional<ConversionFailure> convertReportFileBeside(const std::string& path,
@@ -63,20 +52,16 @@ std::optional<ConversionFailure> convertReportFileBeside(const std::string& path
   if (in.bad()) return ConversionFailure{path, "cannot be read: a read error"};
   bytes.resize(static_cast<std::size_t>(in.gcount()));
 
-  // Another file would come out as a PDF of whatever it holds, titled as
-  // an appraisal.
-  const ReportCheck check = looksLikeReport(bytes);
-  if (!check.isReport) {
-    return ConversionFailure{path, "not a report written by Korvelin: " + check.reason};
-  }
-  const std::variant<std::string, PdfFailure> pdf = reportPdfInChild(bytes, settings, moduleFile);
-  if (const auto* failure = std::get_if<PdfFailure>(&pdf)) {
+  // The PDF is made in a child, as the running program makes it.
+  std::variant<ReportCopies, PdfFailure> copies = convertReportFile(
+      bytes,
+      [&](std::string_view report) { return reportPdfInChild(report, settings, moduleFile); });
+  if (const auto* failure = std::get_if<PdfFailure>(&copies)) {
     return ConversionFailure{path, failure->reason};
   }
-  const std::string text = reportText(bytes);
+  const ReportCopies& made = std::get<ReportCopies>(copies);
   const std::array<std::pair<std::string, const std::string*>, 2> writes{
-      {{copyFileName(path, ".pdf"), &std::get<std::string>(pdf)},
-       {copyFileName(path, ".txt"), &text}}};
+      {{copyFileName(path, ".pdf"), &made.pdf}, {copyFileName(path, ".txt"), &made.text}}};
   for (const auto& [name, content] : writes) {
     if (auto failure = replaceCopy(name, *content)) return failure;
   }

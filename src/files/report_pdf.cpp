@@ -70,10 +70,6 @@ std::variant<std::string, PdfFailure> reportPdf(std::string_view reportBytes,
   return module.render(document);
 }
 
-}  // namespace korvelin
-
-namespace korvelin {
-
 std::variant<std::string, PdfFailure> reportPdfInChild(std::string_view reportBytes,
                                                        const ReportPdfSettings& settings,
                                                        const std::filesystem::path& moduleFile,

@@ -14,10 +14,6 @@ namespace korvelin {
 // rights and a read-only mount both count; nothing is created to find out).
 bool workingFolderWritable();
 
-// `text` in lines of at most `width` characters, broken at spaces; a word
-// longer than a line is broken where the line ends.
-std::vector<std::string> wrappedLines(std::string_view text, std::size_t width);
-
 // When the working folder cannot be written, says so in one sentence that
 // names it, and waits for a key: any key goes on, F2 ends the program as
 // anywhere. Otherwise draws nothing. Leaves the screen cleared in light

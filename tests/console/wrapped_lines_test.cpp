@@ -1,4 +1,4 @@
-#include "session/folder_notice.h"
+#include "console/wrapped_lines.h"
 
 #include <gtest/gtest.h>
 
