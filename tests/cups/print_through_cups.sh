@@ -137,6 +137,12 @@ fi
 # Every client below talks to that cupsd and no other.
 export CUPS_SERVER="$socket"
 unset PRINTER LPDEST
+# The clients read the user's own default destination and instances from
+# ~/.cups/lpoptions, which name queues this cupsd does not have; the
+# instance made below is kept there too. A home of the test's own keeps both
+# apart.
+export HOME="$work/home"
+mkdir -p "$HOME"
 
 # The queue passes every job through unchanged. A driverless queue (lpadmin
 # -m raw) would not do here: cupsd sends its jobs to the device with no
